@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QComboBox>
+
+// A list whose position may be -1 or lie beyond its entries: then no entry
+// is shown, and the position is reported back as it was set. Every change of
+// the position, by the user or by code, is reported by changed().
+class ComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget *parent = nullptr);
+
+    int currentIndex() const { return m_index; }
+    void setCurrentIndex(int index);
+
+signals:
+    void changed();
+
+private:
+    int m_index = -1;
+    bool m_setting = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+
+// A spin box whose value is held as a 32-bit float, like the recorder's own
+// parameter store. Code and user changes are brought into the range and
+// reported by changed() only when the held value really changes.
+class SpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    explicit SpinBox(QWidget *parent = nullptr);
+
+    // The held value (a float widened to double).
+    double value() const { return double(m_value); }
+    // Brings v into the range, holds it as a float and reports a change.
+    void setValue(double v);
+
+    // Changes the range (and with it, perhaps, the value).
+    void setRange(double min, double max);
+
+signals:
+    void changed();
+
+private:
+    void takeValue(double v);
+
+    float m_value = 0.0f;
+    bool m_setting = false;
+};
