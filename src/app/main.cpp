@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     qAddPostRoutine(DoneApplication);
     quitOnSignals(app);
 
-    TForm1 Form1;
+    TForm1 Form1(app.arguments().mid(1));
     Form1.show();
     return app.exec();
 }
