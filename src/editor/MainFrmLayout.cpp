@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -64,6 +66,71 @@ private:
     int m_designHeight;
 };
 
+// Stacks the visible children from the top, each at its own height and the
+// full width. Unlike a box layout it never squeezes them: what does not fit
+// runs past the bottom and is clipped.
+class TopStackLayout : public QLayout
+{
+public:
+    explicit TopStackLayout(QWidget *parent) : QLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~TopStackLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    QSize sizeHint() const override
+    {
+        QSize size;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            size.setWidth(std::max(size.width(), item->sizeHint().width()));
+            size.rheight() += heightOf(item);
+        }
+        return size;
+    }
+    QSize minimumSize() const override
+    {
+        int width = 0;
+        for (QLayoutItem *item : m_items)
+            width = std::max(width, item->isEmpty() ? 0 : item->minimumSize().width());
+        return {width, 0};
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        int y = rect.top();
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const int height = heightOf(item);
+            item->setGeometry(QRect(rect.left(), y, rect.width(), height));
+            y += height;
+        }
+    }
+
+private:
+    static int heightOf(QLayoutItem *item)
+    {
+        return std::clamp(item->sizeHint().height(), item->minimumSize().height(),
+                          item->maximumSize().height());
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
 template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -81,7 +148,6 @@ struct Half
     QLabel *caption(int row, const QString &text)
     {
         auto *label = new QLabel(text, widget);
-        label->setFixedWidth(CaptionWidth);
         grid->addWidget(label, row, 0, Qt::AlignVCenter);
         return label;
     }
@@ -241,7 +307,7 @@ void TForm1::buildLayout()
     pnlClient->setFixedHeight(800);
     holderColumn->addWidget(pnlClient);
     holderColumn->addStretch(1);
-    auto *sections = columnOf(pnlClient);
+    auto *sections = new TopStackLayout(pnlClient);
 
     expSchedule = named(new Expander(QStringLiteral("Schedule"), pnlClient), "expSchedule");
     expTrigger = named(new Expander(QStringLiteral("Trigger"), pnlClient), "expTrigger");
@@ -258,7 +324,6 @@ void TForm1::buildLayout()
         section->setExpandedHeight(height);
         sections->addWidget(section);
     }
-    sections->addStretch(1);
     for (Expander *collapsed : {expTrigger, expAudio, expGPS, expGSM})
         collapsed->setExpanded(false);
 
@@ -381,7 +446,7 @@ void TForm1::buildSchedule()
 void TForm1::buildTrigger()
 {
     QWidget *content = expTrigger->content();
-    auto *panels = columnOf(content);
+    auto *panels = new TopStackLayout(content);
     // Each panel is a fixed-height two-half grid; hidden panels take no room.
     const auto panel = [&](const char *name, int height, int rows) {
         auto *widget = named(new QWidget(content), name);
@@ -476,8 +541,6 @@ void TForm1::buildTrigger()
     edtTrigPar8 = spin(f.second.widget, "edtTrigPar8", 2, 155);
     labelControl(f.second.caption(0, QStringLiteral("Highest frequency [kHz]:")), edtTrigPar8);
     f.second.put(0, edtTrigPar8);
-
-    panels->addStretch(1);
 }
 
 void TForm1::buildAudio()
@@ -667,21 +730,22 @@ void TForm1::buildMisc()
     labelControl(l.caption(0, QStringLiteral("Display:")), cbxDisplayMode);
     l.put(0, cbxDisplayMode, 1, 0);
 
+    // Both controls sit beside their caption, so that each is announced by it.
     c = l.caption(1, QStringLiteral("Backlight [%]:"));
-    auto *backlight = new QWidget(l.widget);
-    auto *backlightRow = rowOf(backlight);
-    edtBacklight = spin(backlight, "edtBacklight", 0, 100);
+    edtBacklight = spin(l.widget, "edtBacklight", 0, 100);
     edtBacklight->setValue(10);
     edtBacklight->setFixedSize(72, ControlHeight);
-    cbBacklight = combo(backlight, "cbBacklight",
+    cbBacklight = combo(l.widget, "cbBacklight",
                         {QStringLiteral("Off"), QStringLiteral("Dimmed"), QStringLiteral("Bright")});
     cbBacklight->setFixedSize(118, ControlHeight);
+    auto *backlightRow = new QHBoxLayout;
+    backlightRow->setSpacing(2);
     backlightRow->addWidget(edtBacklight);
     backlightRow->addWidget(cbBacklight);
     backlightRow->addStretch(1);
-    l.put(1, backlight, 1, 0);
-    labelControl(c, edtBacklight);
-    cbBacklight->setAccessibleName(c->text());
+    l.grid->addLayout(backlightRow, 1, 1, 1, l.columns, Qt::AlignVCenter);
+    labelControl(c, cbBacklight);
+    edtBacklight->setAccessibleName(c->text());
 
     c = l.caption(2, QStringLiteral("Charging*:"));
     auto *charging = new QWidget(l.widget);
