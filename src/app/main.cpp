@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     quitOnSignals(app);
     InitHintSetting();
 
-    TForm1 Form1;
+    TForm1 Form1(app.arguments().mid(1));
     Form1.show();
     return app.exec();
 }
