@@ -97,6 +97,30 @@ private slots:
         QCOMPARE(readBytes(path), original);
     }
 
+    // Files of older generations read with their fixed fallbacks and the
+    // factory values, and are written back in the latest form.
+    void olderGenerationsAreWrittenInTheLatestForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("NYKTOR, no marker") << "gen_none";
+        QTest::newRow("NYKTOR C, time-frame modes only") << "gen_t1start";
+        QTest::newRow("NYKTOR A, microphone test and ignore time") << "gen_mictest_ignore";
+    }
+
+    void olderGenerationsAreWrittenInTheLatestForm()
+    {
+        NYK_NEEDS_DEVICE_TYPES(); // the factory values come with the device types
+        QFETCH(QString, name);
+        const QString input = writeTemp(readBytes(fixture(name + ".xml")));
+        TForm1 form;
+        openQuietly(form, input);
+        const QString output = tempPath();
+        saveConfirmed(form, output);
+        QCOMPARE(QString::fromUtf8(readBytes(output)),
+                 QString::fromUtf8(readBytes(fixture(name + ".expected.xml"))));
+        QCOMPARE(readBytes(input), readBytes(fixture(name + ".xml")));
+    }
+
     void emptyRootReadsTheFixedDefaults()
     {
         TForm1 form;
