@@ -50,7 +50,8 @@ QUrl PlaceSearch::requestUrl(const QUrl &base, const QString &text)
     url.setPath(path + QStringLiteral("/search.php"));
     // Every character of the text that could act as a delimiter ("&", "=", "+", "#")
     // is percent-encoded, so the text stays one value.
-    url.setQuery(QStringLiteral("format=xml&limit=10&q=") + QString::fromLatin1(QUrl::toPercentEncoding(text)),
+    url.setQuery(QStringLiteral("format=xml&limit=10&q=") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(text)),
                  QUrl::StrictMode);
     url.setFragment(QString());
     return url;
@@ -119,7 +120,7 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QString &error)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool ok = false;
     if (timedOut) {
-        error = tr("The place search got no answer within %1 seconds.")
+        error = QStringLiteral("The place search got no answer within %1 seconds.")
                     .arg(QLocale().toString(m_timeoutMs / 1000.0, 'g', 3));
     } else if (status == 0) {
         error = reply->errorString();

@@ -26,7 +26,7 @@ public:
     // What an answer's body held.
     struct Answer
     {
-        QList<TPlace> places; // the hits read, in answer order (before an error, if any)
+        QList<TPlace> places;   // the hits read, in answer order (before an error, if any)
         bool noResults = false; // the root element has no child nodes
         QString error;          // empty when the whole answer was read
     };

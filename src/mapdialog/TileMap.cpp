@@ -20,10 +20,15 @@ constexpr int TilesInMemory = 400;
 } // namespace
 
 TileMap::TileMap(QWidget *parent)
-    : QWidget(parent), m_net(new QNetworkAccessManager(this)), m_tileUrl(defaultTileUrl()), m_tiles(TilesInMemory)
+    : QWidget(parent), m_net(new QNetworkAccessManager(this)), m_tileUrl(defaultTileUrl()),
+      m_tiles(TilesInMemory)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tiles are asked for once the view has settled, not for every step on the way there.
+    m_requestTimer.setSingleShot(true);
+    m_requestTimer.setInterval(0);
+    connect(&m_requestTimer, &QTimer::timeout, this, &TileMap::requestTiles);
 }
 
 TileMap::~TileMap()
@@ -183,7 +188,7 @@ void TileMap::viewChanged()
     if (m_updating > 0)
         return;
     update();
-    requestTiles();
+    m_requestTimer.start();
 }
 
 quint64 TileMap::tileKey(int zoom, int x, int y)

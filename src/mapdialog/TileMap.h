@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 class QNetworkAccessManager;
@@ -60,8 +61,8 @@ public:
     // Where the marker's picture lies in the widget.
     QRect markerRect() const;
 
-    // Tiles asked for and not yet arrived.
-    int pendingTiles() const { return int(m_pending.size()); }
+    // Whether tiles of the view are still to be asked for or on their way.
+    bool loading() const { return m_requestTimer.isActive() || !m_pending.isEmpty(); }
 
     // Removes the marker and forgets the tiles held in memory.
     void clear();
@@ -102,6 +103,7 @@ private:
     QNetworkAccessManager *m_net;
     QString m_tileUrl;
     QString m_cacheFolder;
+    QTimer m_requestTimer;
     QCache<quint64, QPixmap> m_tiles;
     QHash<quint64, QNetworkReply *> m_pending;
     QSet<quint64> m_failed;

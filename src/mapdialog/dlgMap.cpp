@@ -121,8 +121,8 @@ QString TMapDlg::formatPosition(double lat, double lon)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return QStringLiteral("%1 / %2")
-        .arg(locale.toString(lat, 'f', 5).rightJustified(3), locale.toString(lon, 'f', 5).rightJustified(3));
+    return QStringLiteral("%1 / %2").arg(locale.toString(lat, 'f', 5).rightJustified(3),
+                                         locale.toString(lon, 'f', 5).rightJustified(3));
 }
 
 void TMapDlg::FormCreate()

@@ -13,13 +13,14 @@
 using Response = LoopbackHttpServer::Response;
 
 namespace {
-const QByteArray TwoHits = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<searchresults querystring=\"x\">\n"
-                           "  <place place_id=\"1\" display_name=\"Z\xC3\xBCrich HB, Schweiz\" lat=\"47.3769\" "
-                           "lon=\"8.5417\"/>\n"
-                           "  <place place_id=\"2\" display_name=\"Zurich, Ontario\" lat=\"43.4220\" "
-                           "lon=\"-81.6370\"/>\n"
-                           "</searchresults>\n";
+const QByteArray TwoHits =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<searchresults querystring=\"x\">\n"
+    "  <place place_id=\"1\" display_name=\"Z\xC3\xBCrich HB, Schweiz\" lat=\"47.3769\" "
+    "lon=\"8.5417\"/>\n"
+    "  <place place_id=\"2\" display_name=\"Zurich, Ontario\" lat=\"43.4220\" "
+    "lon=\"-81.6370\"/>\n"
+    "</searchresults>\n";
 
 // Types a text as key presses, including characters that QTest::keyClicks cannot send.
 void typeText(QWidget *widget, const QString &text)
@@ -103,13 +104,17 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("blank and umlaut") << QStringLiteral("Z\u00FCrich Hbf")
-                                          << QByteArray("/search.php?format=xml&limit=10&q=Z%C3%BCrich%20Hbf");
+        QTest::newRow("blank and umlaut")
+            << QStringLiteral("Z\u00FCrich Hbf")
+            << QByteArray("/search.php?format=xml&limit=10&q=Z%C3%BCrich%20Hbf");
         QTest::newRow("delimiters stay in the text")
-            << QStringLiteral("A&limit=99+B#C") << QByteArray("/search.php?format=xml&limit=10&q=A%26limit%3D99%2BB%23C");
-        QTest::newRow("blanks only") << QStringLiteral("  ") << QByteArray("/search.php?format=xml&limit=10&q=%20%20");
+            << QStringLiteral("A&limit=99+B#C")
+            << QByteArray("/search.php?format=xml&limit=10&q=A%26limit%3D99%2BB%23C");
+        QTest::newRow("blanks only") << QStringLiteral("  ")
+                                     << QByteArray("/search.php?format=xml&limit=10&q=%20%20");
         QTest::newRow("not trimmed, outside the BMP")
-            << QStringLiteral(" Bern \U0001F3D4") << QByteArray("/search.php?format=xml&limit=10&q=%20Bern%20%F0%9F%8F%94");
+            << QStringLiteral(" Bern \U0001F3D4")
+            << QByteArray("/search.php?format=xml&limit=10&q=%20Bern%20%F0%9F%8F%94");
     }
     void sendsTheTextAsOneQueryValue()
     {
@@ -167,7 +172,8 @@ private slots:
         search(dlg, QStringLiteral("Bern"));
         QCOMPARE(m_server.requests().size(), 1);
         if (waits)
-            QVERIFY2(timer.elapsed() >= PlaceSearch::ThrottlePauseMs, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() >= PlaceSearch::ThrottlePauseMs,
+                     qPrintable(QString::number(timer.elapsed())));
         else
             QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
 
@@ -209,25 +215,26 @@ private slots:
         QTest::addColumn<bool>("listOpen");
 
         const QString emptyBox;
-        QTest::newRow("two hits in order") << 0 << QStringList{QStringLiteral("Z\u00FCrich HB, Schweiz"),
-                                                                QStringLiteral("Zurich, Ontario")}
-                                           << emptyBox << true;
-        QTest::newRow("root without children") << 1 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("two hits in order")
+            << 0 << QStringList{QStringLiteral("Z\u00FCrich HB, Schweiz"), QStringLiteral("Zurich, Ontario")}
+            << emptyBox << true;
+        QTest::newRow("root without children")
+            << 1 << QStringList() << QStringLiteral("No results found.") << false;
         QTest::newRow("children but no hit") << 2 << QStringList() << emptyBox << false;
         QTest::newRow("bad lat after a hit")
-            << 3 << QStringList{QStringLiteral("Bern")} << QStringLiteral("'47,1' is not a valid floating point value")
-            << false;
-        QTest::newRow("missing lon") << 4 << QStringList() << QStringLiteral("'' is not a valid floating point value")
-                                     << false;
+            << 3 << QStringList{QStringLiteral("Bern")}
+            << QStringLiteral("'47,1' is not a valid floating point value") << false;
+        QTest::newRow("missing lon") << 4 << QStringList()
+                                     << QStringLiteral("'' is not a valid floating point value") << false;
         QTest::newRow("not XML") << 5 << QStringList() << QStringLiteral("*") << false;
         QTest::newRow("404") << 6 << QStringList() << QStringLiteral("HTTP/1.1 404 Not Found") << false;
-        QTest::newRow("redirect not followed") << 7 << QStringList() << QStringLiteral("HTTP/1.1 301 Moved Permanently")
-                                               << false;
-        QTest::newRow("server error") << 8 << QStringList() << QStringLiteral("HTTP/1.1 503 Service Unavailable")
-                                      << false;
+        QTest::newRow("redirect not followed")
+            << 7 << QStringList() << QStringLiteral("HTTP/1.1 301 Moved Permanently") << false;
+        QTest::newRow("server error")
+            << 8 << QStringList() << QStringLiteral("HTTP/1.1 503 Service Unavailable") << false;
         QTest::newRow("empty body") << 9 << QStringList() << emptyBox << false;
-        QTest::newRow("not a finite number") << 10 << QStringList() << QStringLiteral("'nan' is not a valid floating point value")
-                                             << false;
+        QTest::newRow("not a finite number")
+            << 10 << QStringList() << QStringLiteral("'nan' is not a valid floating point value") << false;
     }
     void showsTheAnswer()
     {
@@ -309,7 +316,8 @@ private slots:
         search(*dlg, QStringLiteral("Bern"));
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(answerer.texts().size(), 1);
-        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")), qPrintable(answerer.texts().first()));
+        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")),
+                 qPrintable(answerer.texts().first()));
         QVERIFY(dlg->places().isEmpty());
         QVERIFY(dlg->isVisible() && dlg->isEnabled());
         QVERIFY(!QApplication::overrideCursor());

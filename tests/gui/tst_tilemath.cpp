@@ -65,11 +65,14 @@ private slots:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QSize>("view");
         QTest::addColumn<QRect>("tiles");
-        QTest::newRow("0, 0 at zoom 6") << 0.0 << 0.0 << 6 << QSize(721, 481) << QRect(QPoint(30, 31), QPoint(33, 32));
-        QTest::newRow("exact tile edges") << 0.0 << 0.0 << 6 << QSize(512, 512) << QRect(QPoint(31, 31), QPoint(32, 32));
-        QTest::newRow("across the date line") << 0.0 << 180.0 << 2 << QSize(721, 481) << QRect(QPoint(2, 1), QPoint(5, 2));
-        QTest::newRow("rows cut at the pole") << MaxLatitude << 0.0 << 2 << QSize(721, 481)
-                                               << QRect(QPoint(0, 0), QPoint(3, 0));
+        QTest::newRow("0, 0 at zoom 6")
+            << 0.0 << 0.0 << 6 << QSize(721, 481) << QRect(QPoint(30, 31), QPoint(33, 32));
+        QTest::newRow("exact tile edges")
+            << 0.0 << 0.0 << 6 << QSize(512, 512) << QRect(QPoint(31, 31), QPoint(32, 32));
+        QTest::newRow("across the date line")
+            << 0.0 << 180.0 << 2 << QSize(721, 481) << QRect(QPoint(2, 1), QPoint(5, 2));
+        QTest::newRow("rows cut at the pole")
+            << MaxLatitude << 0.0 << 2 << QSize(721, 481) << QRect(QPoint(0, 0), QPoint(3, 0));
     }
     void findsTheTilesOfAView()
     {

@@ -4,7 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-LoopbackHttpServer::LoopbackHttpServer(Script script, QObject *parent) : QObject(parent), m_script(std::move(script))
+LoopbackHttpServer::LoopbackHttpServer(Script script, QObject *parent)
+    : QObject(parent), m_script(std::move(script))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
     m_clock.start();
@@ -75,7 +76,8 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket *socket)
         for (int i = 1; i < lines.size(); ++i) {
             const int colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
         }
         const int bodyLength = request.headers.value("content-length").toInt();
         if (buffer.size() < end + 4 + bodyLength)

@@ -23,7 +23,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;                    // path and query exactly as sent
+        QByteArray target;                     // path and query exactly as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
         qint64 atMs = 0;                       // when it arrived, from the server's start
     };
