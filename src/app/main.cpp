@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "XT_FMXHints.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -50,8 +51,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("NYKCONF Editor"));
     qAddPostRoutine(DoneApplication);
     quitOnSignals(app);
+    InitHintSetting();
 
-    TForm1 Form1;
+    TForm1 Form1(app.arguments().mid(1));
     Form1.show();
     return app.exec();
 }

@@ -7,3 +7,8 @@ QString PlatformLineBreak();
 
 // The program's version as four numbers joined by points.
 QString GetAppVersionStr();
+
+// Whether the text has the form of an e-mail address: a local part of words or
+// quoted strings joined by single points, one "@", and a domain of at least two
+// labels of ASCII letters, digits and inner hyphens, each starting with a letter.
+bool ValidEmail(const QString &text);

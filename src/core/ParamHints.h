@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One control's hint: the control's name and the hint text. The text's first
+// line is the parameter key where the control edits one.
+struct ParamHint
+{
+    QString control;
+    QString text;
+};
+
+// The hints the main window attaches when it is created, in that order.
+const QList<ParamHint> &CreationHints();
+
+// The hint of the number-of-days field, attached each time the window is shown.
+const ParamHint &DelayDaysHint();

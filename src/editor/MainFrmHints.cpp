@@ -1,0 +1,5 @@
+#include "MainFrm.h"
+
+void TForm1::AttachParamHints() {}
+
+void TForm1::AttachDelayDaysHint() {}
