@@ -130,7 +130,8 @@ QChar localeTimeSeparator()
 // the separator of the user's locale as well.
 bool isTimeOfDay(const QString &text)
 {
-    const QString separator = QStringLiteral("(?::|%1)").arg(QRegularExpression::escape(localeTimeSeparator()));
+    const QString separator =
+        QStringLiteral("(?::|%1)").arg(QRegularExpression::escape(localeTimeSeparator()));
     const QRegularExpression form(
         QStringLiteral("^([0-9]{1,4})(?:%1([0-9]{1,4})(?:%1([0-9]{1,4}))?)?$").arg(separator));
     const QRegularExpressionMatch match = form.match(text);
