@@ -248,7 +248,7 @@ public:
 
     // Schedule summary, operation time, time fields (MainFrmSchedule.cpp)
     void OnScheduleChange(QObject *Sender);
-    QString GetOperationTime();
+    QString GetOperationTime(double Hours);
     void cbxTModeChange(QObject *Sender);
     void btnTDownClick(QObject *Sender);
     void btnTUpClick(QObject *Sender);
@@ -319,6 +319,11 @@ private:
 
 private:
     // Schedule summary, operation time, time fields (MainFrmSchedule.cpp)
+    bool isSignedTimeField(QObject *Field) const;
+    void stepTimeField(QObject *Field, int Step);
+    // Set while a time field is checked on leaving, so that the focus coming
+    // back to it does not check the field it passes through.
+    bool m_checkingTimeField = false;
 
 private:
     // Manual location (MainFrmLocation.cpp)
