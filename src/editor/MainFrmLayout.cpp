@@ -297,6 +297,8 @@ void TForm1::buildLayout()
     VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VertScrollBox1->setWidgetResizable(true);
     VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    // A click on an arrow button must leave the focus in its time field.
+    VertScrollBox1->setFocusPolicy(Qt::NoFocus);
     auto *holder = new QWidget;
     VertScrollBox1->setWidget(holder);
     auto *holderColumn = columnOf(holder);
