@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The device type of a parameter set.
@@ -20,3 +21,12 @@ const DevTypeInfo &devTypeInfo(TDevType type);
 
 // The device type whose root element is exactly rootName; false for none.
 bool devTypeFromRoot(const QString &rootName, TDevType *type);
+
+// The display field codes a custom display line can use on this device type,
+// one line each after a header line: code, description, example and length,
+// in columns made of tab runs.
+QStringList fieldCodeLines(TDevType type);
+
+// The entries of the profile list for this device type; entry 0 is the
+// list's title, each further entry names a preset.
+QStringList profileItems(TDevType type);

@@ -1,16 +1,13 @@
 #include "DevicePicture.h"
 
-#include <QDebug>
-
 QString devicePicturePath(const QString &name)
 {
     return QStringLiteral(":/") + name + QStringLiteral(".png");
 }
 
+// The pictures are built into the program; should one fail to load, the
+// picture slot stays empty and the window goes on.
 QPixmap loadDevicePicture(const QString &name)
 {
-    QPixmap picture;
-    if (!picture.load(devicePicturePath(name), "PNG"))
-        qWarning() << "Device picture" << name << "could not be loaded";
-    return picture;
+    return QPixmap(devicePicturePath(name), "PNG");
 }

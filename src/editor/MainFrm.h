@@ -311,6 +311,8 @@ private:
 
 private:
     // Device types, factory defaults, profiles (MainFrmDevice.cpp)
+    QList<QWidget *> controlsDisabledForTypeA() const;
+    int clientPanelHeight(bool withGSM) const;
 
 private:
     // Parameter file, file commands, unsaved-changes prompt (MainFrmFile.cpp)

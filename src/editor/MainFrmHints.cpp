@@ -1,5 +1,18 @@
 #include "MainFrm.h"
 
-void TForm1::AttachParamHints() {}
+#include "ParamHints.h"
+#include "XT_FMXHints.h"
 
-void TForm1::AttachDelayDaysHint() {}
+void TForm1::AttachParamHints()
+{
+    for (const ParamHint &hint : CreationHints()) {
+        if (auto *control = findChild<QWidget *>(hint.control))
+            SetAHint(control, hint.text);
+    }
+    SetHintSetting(800, 3000, true, 0xFFE0E0E0);
+}
+
+void TForm1::AttachDelayDaysHint()
+{
+    SetAHint(edtDelayDays, DelayDaysHint().text);
+}

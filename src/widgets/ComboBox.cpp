@@ -3,10 +3,10 @@
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Positions set in code are reported by setCurrentIndex. Here come the
+        // user's picks, and the loss of the shown entry (a cleared list, say),
+        // after which the list has no position.
         if (m_setting || index == m_index)
-            return;
-        // A position beyond the entries shows nothing; keep it while nothing is shown.
-        if (index == -1 && m_index >= count())
             return;
         m_index = index;
         emit changed();

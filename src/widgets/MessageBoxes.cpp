@@ -4,7 +4,8 @@
 
 namespace {
 QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
@@ -31,8 +32,8 @@ bool MessageBoxes::warningOkCancel(QWidget *parent, const QString &text)
 
 bool MessageBoxes::confirmOkCancel(QWidget *parent, const QString &text)
 {
-    return show(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-           QMessageBox::Ok;
+    return show(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 QMessageBox::StandardButton MessageBoxes::askYesNoCancel(QWidget *parent, const QString &text)

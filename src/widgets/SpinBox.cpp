@@ -18,11 +18,12 @@ SpinBox::SpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 void SpinBox::setValue(double v)
 {
-    v = std::clamp(v, minimum(), maximum());
     m_setting = true;
-    QDoubleSpinBox::setValue(v);
+    QDoubleSpinBox::setValue(std::clamp(v, minimum(), maximum()));
     m_setting = false;
-    takeValue(v);
+    // The box rounds to its decimals; hold what it shows, so that a box
+    // without decimals holds whole numbers.
+    takeValue(QDoubleSpinBox::value());
 }
 
 void SpinBox::setRange(double min, double max)

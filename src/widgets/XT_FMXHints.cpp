@@ -166,7 +166,9 @@ void HintCallout::paintEvent(QPaintEvent *)
     const qreal radius = qMin<qreal>(4, body.height() / 2);
 
     // The pointer stays on the straight part of its edge.
-    const qreal left = qBound(all.left() + radius, qreal(m_offset), all.right() - radius - PointerWidth);
+    const qreal first = all.left() + radius;
+    const qreal last = qMax(first, all.right() - radius - PointerWidth);
+    const qreal left = qBound(first, qreal(m_offset), last);
     const qreal base = m_pointerAtBottom ? body.bottom() : body.top();
     const qreal tip = m_pointerAtBottom ? all.bottom() : all.top();
     QPainterPath pointer;

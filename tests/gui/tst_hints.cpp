@@ -164,6 +164,29 @@ private slots:
         QCOMPARE(c->labelMargins(), QMargins(5, 0, 5, 10));
     }
 
+    // A callout narrower than its pointer, and one with no text at all.
+    void tinyHintsArePainted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one character") << QStringLiteral("x");
+        QTest::newRow("empty") << QString();
+    }
+
+    void tinyHintsArePainted()
+    {
+        QFETCH(QString, text);
+        Form f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        moveAway(f);
+        SetAHint(f.top, text);
+
+        moveInto(f.top);
+        QTRY_VERIFY_WITH_TIMEOUT(isShowing(), 5000);
+        QVERIFY(HintCalloutWidget()->width() >= 20);
+        QVERIFY(!f.window.grab().isNull());
+    }
+
     void lengthBonusExtendsTheDisplayTime()
     {
         Form f;
