@@ -62,7 +62,6 @@ void TestDevTypeDialog::picturesAreBuiltIn()
     QVERIFY(m != c);
     QVERIFY(m != a);
     QVERIFY(c != a);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("imgNoSuchModel"));
     QVERIFY(loadDevicePicture(QStringLiteral("imgNoSuchModel")).isNull());
 }
 

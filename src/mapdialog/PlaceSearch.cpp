@@ -1,0 +1,145 @@
+#include "PlaceSearch.h"
+
+#include "UserAgent.h"
+
+#include <QDomDocument>
+#include <QEventLoop>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+const QString DefaultBaseUrl = QStringLiteral("https://nominatim.openstreetmap.org");
+
+// A number as the service writes it: decimal point, no group separators.
+bool readCoordinate(const QDomElement &place, const QString &attribute, double &value, QString &error)
+{
+    const QString text = place.attribute(attribute);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    value = c.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value)) {
+        error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+PlaceSearch::PlaceSearch(QObject *parent)
+    : QObject(parent), m_net(new QNetworkAccessManager(this)), m_base(defaultBaseUrl())
+{
+}
+
+QUrl PlaceSearch::defaultBaseUrl()
+{
+    const QString fromEnvironment = qEnvironmentVariable("NYKCONF_SEARCH_URL");
+    return QUrl(fromEnvironment.isEmpty() ? DefaultBaseUrl : fromEnvironment);
+}
+
+QUrl PlaceSearch::requestUrl(const QUrl &base, const QString &text)
+{
+    QUrl url = base;
+    QString path = url.path();
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/search.php"));
+    // Every character of the text that could act as a delimiter ("&", "=", "+", "#")
+    // is percent-encoded, so the text stays one value.
+    url.setQuery(QStringLiteral("format=xml&limit=10&q=") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(text)),
+                 QUrl::StrictMode);
+    url.setFragment(QString());
+    return url;
+}
+
+bool PlaceSearch::mustPause(const QDateTime &last, const QDateTime &now)
+{
+    return qAbs(last.msecsTo(now)) / 1000 < ThrottleSeconds;
+}
+
+PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body)
+{
+    Answer answer;
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(body, &message, &line, &column)) {
+        answer.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return answer;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        return answer;
+    if (!root.hasChildNodes()) {
+        answer.noResults = true;
+        return answer;
+    }
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement place = node.toElement();
+        if (place.isNull() || place.nodeName() != QLatin1String("place") ||
+            !place.hasAttribute(QStringLiteral("display_name")))
+            continue;
+        TPlace hit;
+        hit.name = place.attribute(QStringLiteral("display_name"));
+        if (!readCoordinate(place, QStringLiteral("lat"), hit.lat, answer.error) ||
+            !readCoordinate(place, QStringLiteral("lon"), hit.lon, answer.error))
+            return answer;
+        answer.places << hit;
+    }
+    return answer;
+}
+
+bool PlaceSearch::get(const QString &text, QByteArray &body, QString &error)
+{
+    QNetworkRequest request(requestUrl(m_base, text));
+    request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QNetworkReply *reply = m_net->get(request);
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&deadline, &QTimer::timeout, &loop, [&]() {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(m_timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    deadline.stop();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    bool ok = false;
+    if (timedOut) {
+        error = QStringLiteral("The place search got no answer within %1 seconds.")
+                    .arg(QLocale().toString(m_timeoutMs / 1000.0, 'g', 3));
+    } else if (status == 0) {
+        error = reply->errorString();
+    } else if (status < 200 || status > 299) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        error = QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason).trimmed();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        error = reply->errorString(); // the connection broke during the body
+    } else {
+        body = reply->readAll();
+        ok = true;
+    }
+    reply->deleteLater();
+    return ok;
+}
+
+void PlaceSearch::pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}

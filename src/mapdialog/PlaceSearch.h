@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// One hit of the place search.
+struct TPlace
+{
+    QString name;
+    double lat = 0.0;
+    double lon = 0.0;
+};
+
+// The place search over a geocoding service that answers GET /search.php with the
+// keys format, limit and q in XML.
+class PlaceSearch : public QObject
+{
+    Q_OBJECT
+public:
+    // What an answer's body held.
+    struct Answer
+    {
+        QList<TPlace> places;   // the hits read, in answer order (before an error, if any)
+        bool noResults = false; // the root element has no child nodes
+        QString error;          // empty when the whole answer was read
+    };
+
+    static constexpr int DefaultTimeoutMs = 30000;
+    // Requests less than this many whole seconds apart are throttled...
+    static constexpr int ThrottleSeconds = 2;
+    // ...by this pause before the later one.
+    static constexpr int ThrottlePauseMs = 1200;
+
+    explicit PlaceSearch(QObject *parent = nullptr);
+
+    // The service's base address; NYKCONF_SEARCH_URL overrides the default.
+    static QUrl defaultBaseUrl();
+    void setBaseUrl(const QUrl &base) { m_base = base; }
+    QUrl baseUrl() const { return m_base; }
+
+    // How long a request may take in all before it is given up.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
+
+    // The request for a search text; the text is the value of q, whatever characters it holds.
+    static QUrl requestUrl(const QUrl &base, const QString &text);
+
+    // Whether a request at now must first pause, the previous one having been made at last.
+    static bool mustPause(const QDateTime &last, const QDateTime &now);
+
+    // Reads the hits of an XML answer. Latitude and longitude are read with a decimal
+    // point whatever the user's locale.
+    static Answer parseAnswer(const QByteArray &body);
+
+    // Sends the request and waits for the answer while the event loop runs on. Returns
+    // false with the reason in error for a failed connection, an answer status other than
+    // 2xx (redirects are not followed) and a time-out.
+    bool get(const QString &text, QByteArray &body, QString &error);
+
+    // Waits while the event loop runs on.
+    static void pause(int ms);
+
+private:
+    QNetworkAccessManager *m_net;
+    QUrl m_base;
+    int m_timeoutMs = DefaultTimeoutMs;
+};

@@ -1,0 +1,380 @@
+#include "LoopbackHttpServer.h"
+#include "ModalAnswerer.h"
+#include "TileMap.h"
+#include "dlgMap.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QColor TileColour(40, 160, 90);
+// Degrees of longitude per pixel at zoom 6.
+const double DegreesPerPixel6 = 360.0 / (256 * 64);
+
+QByteArray tilePng()
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(TileColour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QSet<QByteArray> tilesOfZoom6AroundZero()
+{
+    QSet<QByteArray> tiles;
+    for (int x = 30; x <= 33; ++x)
+        for (int y = 31; y <= 32; ++y)
+            tiles << QStringLiteral("/6/%1/%2.png").arg(x).arg(y).toLatin1();
+    return tiles;
+}
+} // namespace
+
+class TestMapDialog : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackHttpServer m_tiles;
+    QTemporaryDir m_temp;
+    int m_tileStatus = 200;
+
+    std::unique_ptr<TMapDlg> showDialog(double lat, double lon)
+    {
+        auto dlg = std::make_unique<TMapDlg>();
+        dlg->SetLat(lat);
+        dlg->setLon(lon);
+        dlg->show();
+        return dlg;
+    }
+
+    static QPoint centreOf(const TileMap *map) { return QPoint(map->width() / 2, map->height() / 2); }
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray png = tilePng();
+        m_tiles.setScript([this, png](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Response r;
+            if (m_tileStatus != 200) {
+                r.status = m_tileStatus;
+                r.reason = "Internal Server Error";
+                return r;
+            }
+            r = LoopbackHttpServer::ok(png, "image/png");
+            r.headers << qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"));
+            r.delayMs = 30;
+            return r;
+        });
+        QVERIFY(m_tiles.listen());
+        qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
+        qputenv("NYKCONF_SEARCH_URL", m_tiles.url().toEncoded());
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+
+    void init()
+    {
+        m_tileStatus = 200;
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void windowBasics()
+    {
+        TMapDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Choose a location"));
+        QCOMPARE(
+            TMapDlg::tileCacheFolder(),
+            QDir::toNativeSeparators(m_temp.path() + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache")));
+        QCOMPARE(dlg.ECNativeMap1->localCache(), TMapDlg::tileCacheFolder());
+        for (QPushButton *b : {dlg.btnOK, dlg.btnCancel, dlg.btnSearch})
+            QVERIFY(!b->isDefault() && !b->autoDefault());
+        QCOMPARE(dlg.btnOK->text(), QStringLiteral("OK"));
+        QCOMPARE(dlg.btnCancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dlg.btnSearch->text(), QStringLiteral("Search"));
+        QCOMPARE(dlg.lblCurrentLoc->text(), QString());
+        QCOMPARE(dlg.getLat(), 0.0);
+        QCOMPARE(dlg.ECNativeMap1->markerLat(), 0.0);
+
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.size(), QSize(750, 569));
+        QCOMPARE(dlg.ECNativeMap1->geometry(), QRect(16, 48, 721, 481));
+        dlg.resize(300, 200);
+        QVERIFY(dlg.width() >= 500 && dlg.height() >= 400);
+        dlg.resize(900, 700);
+        QCOMPARE(dlg.ECNativeMap1->geometry(), QRect(16, 48, 871, 612));
+        QCOMPARE(dlg.btnCancel->geometry().right(), 900 - 15);
+
+        // Tab order: Search, the search field, Cancel, OK.
+        dlg.btnSearch->setFocus();
+        QList<QWidget *> order;
+        for (int i = 0; i < 4; ++i) {
+            order << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QList<QWidget *>{dlg.btnSearch, dlg.cbSearch, dlg.btnCancel, dlg.btnOK}));
+    }
+
+    void closesWithTheRightResult_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "ok" << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << "cancel" << int(QDialog::Rejected);
+        QTest::newRow("Esc") << "esc" << int(QDialog::Rejected);
+        QTest::newRow("close box") << "close" << int(QDialog::Rejected);
+        QTest::newRow("Enter on the search field stays open") << "enter" << -1;
+    }
+    void closesWithTheRightResult()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        TMapDlg dlg;
+        int got = -1;
+        ModalAnswerer answerer;
+        answerer.handle([&](QWidget *w) {
+            QCOMPARE(w, &dlg);
+            if (how == QLatin1String("ok"))
+                QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+            else if (how == QLatin1String("cancel"))
+                QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+            else if (how == QLatin1String("esc"))
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else if (how == QLatin1String("close"))
+                dlg.close();
+            else {
+                dlg.cbSearch->lineEdit()->setFocus();
+                QTest::keyClick(dlg.cbSearch->lineEdit(), Qt::Key_Return);
+                QTest::keyClick(dlg.cbSearch->lineEdit(), Qt::Key_Enter);
+                QVERIFY(dlg.isVisible());
+                dlg.done(-1);
+            }
+        });
+        got = dlg.exec();
+        QCOMPARE(got, result);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    void loadsTheViewInParallelAndFromTheDiskCache()
+    {
+        m_tiles.clearLog();
+        {
+            auto dlg = showDialog(0, 0);
+            TileMap *map = dlg->ECNativeMap1;
+            QCOMPARE(map->zoom(), 6);
+            QCOMPARE(map->latitude(), 0.0);
+            QCOMPARE(map->longitude(), 0.0);
+            QTRY_VERIFY(!map->loading());
+            const QList<QByteArray> targets = m_tiles.targets();
+            QCOMPARE(QSet<QByteArray>(targets.begin(), targets.end()), tilesOfZoom6AroundZero());
+            QVERIFY2(m_tiles.peakOpenRequests() > 1, "tiles were loaded one after the other");
+            QCOMPARE(m_tiles.requests().first().headers.value("user-agent").left(15),
+                     QByteArray("NYKCONF Editor/"));
+            QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
+        }
+        QDirIterator files(TMapDlg::tileCacheFolder(), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(files.hasNext(), "no tile in the cache folder");
+
+        // Opening again over the same view takes every tile from the disk cache.
+        m_tiles.clearLog();
+        auto again = showDialog(0, 0);
+        QTRY_VERIFY(!again->ECNativeMap1->loading());
+        QCOMPARE(again->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
+        QCOMPARE(m_tiles.targets(), QList<QByteArray>());
+    }
+
+    void retriesFailedTilesOnTheNextView()
+    {
+        m_tileStatus = 500;
+        m_tiles.clearLog();
+        ModalAnswerer answerer;
+        auto dlg = showDialog(-40, -100);
+        TileMap *map = dlg->ECNativeMap1;
+        QTRY_VERIFY(!map->loading());
+        QVERIFY(!m_tiles.targets().isEmpty());
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), QColor(0xdd, 0xdd, 0xdd));
+
+        // Repainting the same view asks for nothing again.
+        m_tiles.clearLog();
+        map->repaint();
+        QTest::qWait(50);
+        QCOMPARE(m_tiles.targets(), QList<QByteArray>());
+
+        m_tileStatus = 200;
+        map->setZoom(7);
+        QTRY_VERIFY(!map->loading());
+        map->setZoom(6);
+        QTRY_VERIFY(!map->loading());
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
+        QCOMPARE(answerer.texts(), QStringList());
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    void aClickMovesTheMarkerOnly()
+    {
+        auto dlg = showDialog(47.3769, 8.5417);
+        TileMap *map = dlg->ECNativeMap1;
+        QCOMPARE(map->markerLat(), 47.3769);
+        QCOMPARE(map->markerHint(), QStringLiteral("47.37690 / 8.54170"));
+
+        // 100 pixels right of the centre pixel, whose middle lies half a pixel off the centre.
+        const QPoint target = centreOf(map) + QPoint(100, 0);
+        QTest::mouseClick(map, Qt::LeftButton, {}, target);
+        const double expectedLon = 8.5417 + (target.x() - map->width() / 2.0) * DegreesPerPixel6;
+        QVERIFY2(qAbs(dlg->getLon() - expectedLon) < 1e-9,
+                 qPrintable(QString::number(dlg->getLon(), 'f', 9)));
+        QVERIFY(qAbs(dlg->getLat() - 47.3769) < DegreesPerPixel6);
+        QCOMPARE(map->markerLat(), dlg->getLat());
+        QCOMPARE(map->markerLon(), dlg->getLon());
+        QCOMPARE(map->markerHint(), TMapDlg::formatPosition(dlg->getLat(), dlg->getLon()));
+        QCOMPARE(map->latitude(), 47.3769);
+        QCOMPARE(map->longitude(), 8.5417);
+        QCOMPARE(map->zoom(), 6);
+    }
+
+    void draggingTheMarkerReportsEveryMove()
+    {
+        auto dlg = showDialog(47.3769, 8.5417);
+        TileMap *map = dlg->ECNativeMap1;
+        // The pin's head, well inside its picture.
+        QPoint grip = map->markerRect().topLeft() + QPoint(18, 10);
+        QTest::mousePress(map, Qt::LeftButton, {}, grip);
+        double lastLon = dlg->getLon();
+        for (int step = 1; step <= 3; ++step) {
+            grip += QPoint(20, 10);
+            QTest::mouseMove(map, grip);
+            QVERIFY2(dlg->getLon() > lastLon, qPrintable(QStringLiteral("step %1").arg(step)));
+            QCOMPARE(dlg->getLat(), map->markerLat());
+            QCOMPARE(dlg->getLon(), map->markerLon());
+            QCOMPARE(map->markerHint(), TMapDlg::formatPosition(dlg->getLat(), dlg->getLon()));
+            lastLon = dlg->getLon();
+        }
+        QTest::mouseRelease(map, Qt::LeftButton, {}, grip);
+        QVERIFY(qAbs(dlg->getLon() - (8.5417 + 60 * DegreesPerPixel6)) < 1e-9);
+        QVERIFY(dlg->getLat() < 47.3769);
+        QCOMPARE(map->latitude(), 47.3769);
+        QCOMPARE(map->longitude(), 8.5417);
+        QCOMPARE(map->zoom(), 6);
+    }
+
+    void draggingTheMapPans()
+    {
+        auto dlg = showDialog(47.3769, 8.5417);
+        TileMap *map = dlg->ECNativeMap1;
+        const QPoint start = centreOf(map) + QPoint(-200, 100);
+        QTest::mousePress(map, Qt::LeftButton, {}, start);
+        QTest::mouseMove(map, start + QPoint(-30, 0));
+        QTest::mouseMove(map, start + QPoint(-100, 0));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, start + QPoint(-100, 0));
+        QVERIFY(qAbs(map->longitude() - (8.5417 + 100 * DegreesPerPixel6)) < 1e-9);
+        QCOMPARE(dlg->getLat(), 47.3769);
+        QCOMPARE(dlg->getLon(), 8.5417);
+        QCOMPARE(map->markerLon(), 8.5417);
+    }
+
+    void zoomButtonsStayInTheRange_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("plus");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("plus at the top") << 19 << true << 19;
+        QTest::newRow("minus at the top") << 19 << false << 18;
+        QTest::newRow("minus at the bottom") << 2 << false << 2;
+        QTest::newRow("plus at the bottom") << 2 << true << 3;
+    }
+    void zoomButtonsStayInTheRange()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, plus);
+        QFETCH(int, zoom);
+        auto dlg = showDialog(46.9, 7.4);
+        dlg->ECNativeMap1->setZoom(start);
+        QTest::mouseClick(plus ? dlg->btnZoomPlus : dlg->btnZoomMinus, Qt::LeftButton);
+        QCOMPARE(dlg->ECNativeMap1->zoom(), zoom);
+        QCOMPARE(dlg->ECNativeMap1->latitude(), 46.9);
+        QCOMPARE(dlg->getLat(), 46.9);
+    }
+
+    void wheelAndDoubleClickZoomAroundTheMouse()
+    {
+        auto dlg = showDialog(46.9, 7.4);
+        TileMap *map = dlg->ECNativeMap1;
+        const QPoint point = centreOf(map) + QPoint(120, -60);
+        const TileMath::GeoPoint under = map->positionAt(point);
+
+        QTest::mouseDClick(map, Qt::LeftButton, {}, point);
+        QCOMPARE(map->zoom(), 7);
+        TileMath::GeoPoint now = map->positionAt(point);
+        QVERIFY(qAbs(now.lat - under.lat) < 1e-9 && qAbs(now.lon - under.lon) < 1e-9);
+
+        QWheelEvent down(point, map->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map, &down);
+        QCOMPARE(map->zoom(), 6);
+        now = map->positionAt(point);
+        QVERIFY(qAbs(now.lat - under.lat) < 1e-9 && qAbs(now.lon - under.lon) < 1e-9);
+    }
+
+    void showsTheMousePositionInTheUsersLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "47.37690 / 8.54170";
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "47,37690 / 8,54170";
+    }
+    void showsTheMousePositionInTheUsersLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, hint);
+        QLocale::setDefault(locale);
+        auto dlg = showDialog(47.3769, 8.5417);
+        TileMap *map = dlg->ECNativeMap1;
+        QCOMPARE(map->markerHint(), hint);
+        QCOMPARE(dlg->lblCurrentLoc->text(), QString());
+        QVERIFY(dlg->lblCurrentLoc->isVisibleTo(dlg.get()));
+
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), map->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(map, &enter);
+        const QPoint at = centreOf(map) + QPoint(33, 17);
+        QMouseEvent move(QEvent::MouseMove, at, map->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(map, &move);
+        const TileMath::GeoPoint under = map->positionAt(at);
+        QCOMPARE(dlg->lblCurrentLoc->text(), TMapDlg::formatPosition(under.lat, under.lon));
+        QCOMPARE(dlg->lblCurrentLoc->text().count(locale.decimalPoint()), 2);
+        QVERIFY(dlg->lblCurrentLoc->isVisible());
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(map, &leave);
+        QVERIFY(!dlg->lblCurrentLoc->isVisible());
+        QApplication::sendEvent(map, &enter);
+        QVERIFY(dlg->lblCurrentLoc->isVisible());
+    }
+
+    void formatsWithFiveDecimals_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << 0.0 << "0.00000 / 0.00000";
+        QTest::newRow("negative, rounded") << -33.856849 << -151.2153449 << "-33.85685 / -151.21534";
+        QTest::newRow("no group separator") << 89.999999 << 179.999999 << "90.00000 / 180.00000";
+    }
+    void formatsWithFiveDecimals()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(TMapDlg::formatPosition(lat, lon), text);
+    }
+};
+
+QTEST_MAIN(TestMapDialog)
+#include "tst_mapdialog.moc"

@@ -1,0 +1,411 @@
+#include "Clock.h"
+#include "Helper.h"
+#include "LoopbackHttpServer.h"
+#include "ModalAnswerer.h"
+#include "TileMap.h"
+#include "dlgMap.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+const QByteArray TwoHits =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<searchresults querystring=\"x\">\n"
+    "  <place place_id=\"1\" display_name=\"Z\xC3\xBCrich HB, Schweiz\" lat=\"47.3769\" "
+    "lon=\"8.5417\"/>\n"
+    "  <place place_id=\"2\" display_name=\"Zurich, Ontario\" lat=\"43.4220\" "
+    "lon=\"-81.6370\"/>\n"
+    "</searchresults>\n";
+
+// Types a text as key presses, including characters that QTest::keyClicks cannot send.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+Response xml(const QByteArray &body)
+{
+    return LoopbackHttpServer::ok(body, "text/xml; charset=UTF-8");
+}
+
+Response status(int code, const QByteArray &reason, const QByteArray &location = {})
+{
+    Response r;
+    r.status = code;
+    r.reason = reason;
+    r.body = "<html>" + reason + "</html>";
+    if (!location.isEmpty())
+        r.headers << qMakePair(QByteArray("Location"), location);
+    return r;
+}
+} // namespace
+
+class TestPlaceSearch : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackHttpServer m_server;
+    LoopbackHttpServer m_tiles; // answers 404: no tiles needed here
+    QTemporaryDir m_temp;
+    Response m_answer;
+    QDateTime m_start = QDateTime(QDate(2026, 5, 4), QTime(10, 0));
+
+    // A dialog as the main window opens it; the clock stands far from its creation, so
+    // the first search does not wait unless a test says so.
+    std::unique_ptr<TMapDlg> openDialog()
+    {
+        Clock::setFixed(m_start);
+        auto dlg = std::make_unique<TMapDlg>();
+        dlg->show();
+        Clock::setFixed(m_start.addSecs(60));
+        return dlg;
+    }
+
+    void search(TMapDlg &dlg, const QString &text)
+    {
+        dlg.cbSearch->setEditText(text);
+        QTest::mouseClick(dlg.btnSearch, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.setScript([this](const LoopbackHttpServer::Request &) { return m_answer; });
+        QVERIFY(m_server.listen());
+        qputenv("NYKCONF_SEARCH_URL", m_server.url().toEncoded());
+        QVERIFY(m_tiles.listen());
+        qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void init()
+    {
+        m_server.clearLog();
+        m_answer = xml("<searchresults><other/></searchresults>");
+    }
+
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void sendsTheTextAsOneQueryValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("blank and umlaut")
+            << QStringLiteral("Z\u00FCrich Hbf")
+            << QByteArray("/search.php?format=xml&limit=10&q=Z%C3%BCrich%20Hbf");
+        QTest::newRow("delimiters stay in the text")
+            << QStringLiteral("A&limit=99+B#C")
+            << QByteArray("/search.php?format=xml&limit=10&q=A%26limit%3D99%2BB%23C");
+        QTest::newRow("blanks only") << QStringLiteral("  ")
+                                     << QByteArray("/search.php?format=xml&limit=10&q=%20%20");
+        QTest::newRow("not trimmed, outside the BMP")
+            << QStringLiteral(" Bern \U0001F3D4")
+            << QByteArray("/search.php?format=xml&limit=10&q=%20Bern%20%F0%9F%8F%94");
+    }
+    void sendsTheTextAsOneQueryValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, target);
+        auto dlg = openDialog();
+        dlg->cbSearch->setFocus();
+        typeText(dlg->cbSearch->lineEdit(), text);
+        QCOMPARE(dlg->cbSearch->currentText(), text);
+        QTest::mouseClick(dlg->btnSearch, Qt::LeftButton);
+        QCOMPARE(m_server.targets(), QList<QByteArray>{target});
+        const LoopbackHttpServer::Request &request = m_server.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.headers.value("user-agent"), "NYKCONF Editor/" + GetAppVersionStr().toUtf8());
+    }
+
+    void anEmptyFieldSendsNothing()
+    {
+        auto dlg = openDialog();
+        m_answer = xml(TwoHits);
+        search(*dlg, QStringLiteral("Bern"));
+        QCOMPARE(dlg->places().size(), 2);
+        dlg->cbSearch->hidePopup();
+        m_server.clearLog();
+        ModalAnswerer answerer;
+        search(*dlg, QString());
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(dlg->places().isEmpty());
+        QCOMPARE(dlg->cbSearch->count(), 0);
+        QTest::qWait(50);
+        QVERIFY(answerer.texts().isEmpty());
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    void throttlesRequestsLessThanTwoSecondsApart_data()
+    {
+        QTest::addColumn<qint64>("sinceLastMs");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("right after opening") << qint64(0) << true;
+        QTest::newRow("1.999 s") << qint64(1999) << true;
+        QTest::newRow("2 s") << qint64(2000) << false;
+        QTest::newRow("clock set back 1.5 s") << qint64(-1500) << true;
+        QTest::newRow("clock set back 3 s") << qint64(-3000) << false;
+    }
+    void throttlesRequestsLessThanTwoSecondsApart()
+    {
+        QFETCH(qint64, sinceLastMs);
+        QFETCH(bool, waits);
+        Clock::setFixed(m_start);
+        TMapDlg dlg;
+        dlg.show();
+        Clock::setFixed(m_start.addMSecs(sinceLastMs));
+        QElapsedTimer timer;
+        timer.start();
+        search(dlg, QStringLiteral("Bern"));
+        QCOMPARE(m_server.requests().size(), 1);
+        if (waits)
+            QVERIFY2(timer.elapsed() >= PlaceSearch::ThrottlePauseMs,
+                     qPrintable(QString::number(timer.elapsed())));
+        else
+            QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+        // The request just sent is the one the next search measures from.
+        if (!waits) {
+            Clock::setFixed(m_start.addMSecs(sinceLastMs + 1500));
+            timer.restart();
+            search(dlg, QStringLiteral("Bern"));
+            QVERIFY(timer.elapsed() >= PlaceSearch::ThrottlePauseMs);
+        }
+    }
+
+    void holdsTheDialogWhileSearching()
+    {
+        auto dlg = openDialog();
+        bool enabled = true;
+        int cursor = -1;
+        m_server.setScript([&](const LoopbackHttpServer::Request &) {
+            enabled = dlg->isEnabled();
+            cursor = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+            // Esc while the search runs does not close the dialog.
+            dlg->reject();
+            return xml(TwoHits);
+        });
+        search(*dlg, QStringLiteral("Bern"));
+        m_server.setScript([this](const LoopbackHttpServer::Request &) { return m_answer; });
+        QVERIFY(!enabled);
+        QCOMPARE(cursor, int(Qt::WaitCursor));
+        QVERIFY(dlg->isVisible());
+        QVERIFY(dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void showsTheAnswer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("hits");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("listOpen");
+
+        const QString emptyBox;
+        QTest::newRow("two hits in order")
+            << 0 << QStringList{QStringLiteral("Z\u00FCrich HB, Schweiz"), QStringLiteral("Zurich, Ontario")}
+            << emptyBox << true;
+        QTest::newRow("root without children")
+            << 1 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("children but no hit") << 2 << QStringList() << emptyBox << false;
+        QTest::newRow("bad lat after a hit")
+            << 3 << QStringList{QStringLiteral("Bern")}
+            << QStringLiteral("'47,1' is not a valid floating point value") << false;
+        QTest::newRow("missing lon") << 4 << QStringList()
+                                     << QStringLiteral("'' is not a valid floating point value") << false;
+        QTest::newRow("not XML") << 5 << QStringList() << QStringLiteral("*") << false;
+        QTest::newRow("404") << 6 << QStringList() << QStringLiteral("HTTP/1.1 404 Not Found") << false;
+        QTest::newRow("redirect not followed")
+            << 7 << QStringList() << QStringLiteral("HTTP/1.1 301 Moved Permanently") << false;
+        QTest::newRow("server error")
+            << 8 << QStringList() << QStringLiteral("HTTP/1.1 503 Service Unavailable") << false;
+        QTest::newRow("empty body") << 9 << QStringList() << emptyBox << false;
+        QTest::newRow("not a finite number")
+            << 10 << QStringList() << QStringLiteral("'nan' is not a valid floating point value") << false;
+    }
+    void showsTheAnswer()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, hits);
+        QFETCH(QString, box);
+        QFETCH(bool, listOpen);
+        const QList<Response> answers = {
+            xml(TwoHits),
+            xml("<searchresults/>"),
+            xml("<searchresults><!-- none --><place lat=\"1\" lon=\"2\"/><Place display_name=\"a\" lat=\"1\" "
+                "lon=\"2\"/><other display_name=\"b\"/>text</searchresults>"),
+            xml("<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\"/>"
+                "<place display_name=\"Biel\" lat=\"47,1\" lon=\"7.2\"/>"
+                "<place display_name=\"Basel\" lat=\"47.5\" lon=\"7.6\"/></r>"),
+            xml("<r><place display_name=\"Thun\" lat=\"46.75\"/></r>"),
+            xml("<searchresults><place></searchresults>"),
+            status(404, "Not Found"),
+            status(301, "Moved Permanently", "/elsewhere"),
+            status(503, "Service Unavailable"),
+            xml(QByteArray()),
+            xml("<r><place display_name=\"Nowhere\" lat=\"nan\" lon=\"1\"/></r>"),
+        };
+        m_answer = answers.at(answer);
+
+        auto dlg = openDialog();
+        const double lat = dlg->getLat();
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        search(*dlg, QStringLiteral("Zurich"));
+
+        if (box.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(answerer.texts().isEmpty());
+        } else if (box == QLatin1String("*")) {
+            QCOMPARE(answerer.texts().size(), 1);
+        } else {
+            QCOMPARE(answerer.texts(), QStringList{box});
+        }
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(m_server.targets().size(), 1); // a redirect is not followed
+
+        QStringList names;
+        for (const TPlace &p : dlg->places())
+            names << p.name;
+        QCOMPARE(names, hits);
+        QStringList items;
+        for (int i = 0; i < dlg->cbSearch->count(); ++i)
+            items << dlg->cbSearch->itemText(i);
+        QCOMPARE(items, hits);
+        QCOMPARE(dlg->cbSearch->view()->isVisible(), listOpen);
+        QCOMPARE(dlg->cbSearch->currentIndex(), listOpen ? 0 : -1);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(dlg->isEnabled());
+        QCOMPARE(dlg->getLat(), lat);
+        if (answer == 0) {
+            // Numbers are read with a point, whatever the user's locale.
+            QCOMPARE(dlg->places().at(0).lat, 47.3769);
+            QCOMPARE(dlg->places().at(1).lon, -81.637);
+        }
+        if (answer == 3) {
+            QCOMPARE(dlg->places().at(0).lat, 46.948);
+            // The typed text stays in the field.
+            QCOMPARE(dlg->cbSearch->currentText(), QStringLiteral("Zurich"));
+        }
+    }
+
+    void givesUpOnASilentService()
+    {
+        Response silent;
+        silent.silent = true;
+        m_answer = silent;
+        auto dlg = openDialog();
+        dlg->placeSearch()->setTimeoutMs(300);
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
+        search(*dlg, QStringLiteral("Bern"));
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")),
+                 qPrintable(answerer.texts().first()));
+        QVERIFY(dlg->places().isEmpty());
+        QVERIFY(dlg->isVisible() && dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void reportsARefusedConnection()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        auto dlg = openDialog();
+        dlg->placeSearch()->setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        search(*dlg, QStringLiteral("Bern"));
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY(!answerer.texts().first().isEmpty());
+        QVERIFY(dlg->places().isEmpty());
+    }
+
+    void choosingAHitMovesTheMarkerAtZoom14()
+    {
+        m_answer = xml(TwoHits);
+        auto dlg = openDialog();
+        TileMap *map = dlg->ECNativeMap1;
+
+        // Closing the list without a choice takes the first hit.
+        search(*dlg, QStringLiteral("Zurich"));
+        QVERIFY(dlg->cbSearch->view()->isVisible());
+        QTest::keyClick(dlg->cbSearch->view(), Qt::Key_Escape);
+        QTRY_COMPARE(dlg->getLat(), 47.3769);
+        QCOMPARE(dlg->getLon(), 8.5417);
+        QCOMPARE(map->zoom(), 14);
+        QCOMPARE(map->latitude(), 47.3769);
+        QCOMPARE(map->longitude(), 8.5417);
+        QCOMPARE(map->markerLat(), 47.3769);
+        QCOMPARE(map->markerHint(), QStringLiteral("47,37690 / 8,54170"));
+
+        // Choosing the second entry takes the second place.
+        map->setZoom(5);
+        dlg->cbSearch->showPopup();
+        QTest::keyClick(dlg->cbSearch->view(), Qt::Key_Down);
+        QTest::keyClick(dlg->cbSearch->view(), Qt::Key_Return);
+        QTRY_COMPARE(dlg->getLat(), 43.422);
+        QCOMPARE(dlg->getLon(), -81.637);
+        QCOMPARE(map->zoom(), 14);
+        QCOMPARE(map->longitude(), -81.637);
+        QCOMPARE(map->markerHint(), QStringLiteral("43,42200 / -81,63700"));
+    }
+
+    void enterSearchesOnlyWithoutASelection()
+    {
+        m_answer = xml(TwoHits);
+        auto dlg = openDialog();
+        QLineEdit *field = dlg->cbSearch->lineEdit();
+        dlg->activateWindow();
+        field->setFocus();
+
+        // Enter with an empty field: no request, and the dialog stays open.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->result(), 0);
+
+        QTest::keyClicks(field, QStringLiteral("Zurich"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(dlg->cbSearch->currentIndex(), 0);
+        dlg->cbSearch->hidePopup();
+        QTest::qWait(10);
+
+        // The first hit is selected: Enter does not search again.
+        Clock::setFixed(m_start.addSecs(120));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_server.requests().size(), 1);
+
+        // Typing another text drops the selection; Enter searches for the new text.
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Bern"));
+        QCOMPARE(dlg->cbSearch->currentIndex(), -1);
+        QCOMPARE(dlg->cbSearch->currentText(), QStringLiteral("Bern"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_server.targets().value(1), QByteArray("/search.php?format=xml&limit=10&q=Bern"));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->result(), 0);
+    }
+};
+
+QTEST_MAIN(TestPlaceSearch)
+#include "tst_placesearch.moc"
