@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "SwissGrid.h"
+#include "dlgMap.h"
 
 #include <cmath>
 
@@ -117,9 +118,6 @@ void TForm1::edtLocLonChange(QObject *Sender)
     }
     OnScheduleChange(Sender);
 }
-
-#include "SwissGrid.h"
-#include "dlgMap.h"
 
 void TForm1::btnMapClick(QObject *Sender)
 {
