@@ -15,6 +15,8 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 
 void ComboBox::setCurrentIndex(int index)
 {
+    // Any negative position selects nothing and reads back as -1.
+    index = qMax(index, -1);
     m_setting = true;
     QComboBox::setCurrentIndex(index >= 0 && index < count() ? index : -1);
     m_setting = false;

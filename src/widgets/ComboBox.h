@@ -2,9 +2,10 @@
 
 #include <QComboBox>
 
-// A list whose position may be -1 or lie beyond its entries: then no entry
-// is shown, and the position is reported back as it was set. Every change of
-// the position, by the user or by code, is reported by changed().
+// A list whose position may be negative or lie beyond its entries: then no
+// entry is shown; a position beyond is reported back as it was set, any
+// negative one as -1. Every change of the position, by the user or by code,
+// is reported by changed().
 class ComboBox : public QComboBox
 {
     Q_OBJECT

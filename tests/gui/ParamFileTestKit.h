@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared helpers of the parameter-file window tests.
+
+#include "MainFrm.h"
+#include "ModalAnswerer.h"
+#include "ParamFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace kit {
+
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(NYK_FIXTURES_DIR "/paramfile/") + name;
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Until the window adapts itself to a device type, a test cannot open a
+// file of type C or A for real.
+inline bool deviceTypesAdapt()
+{
+    TForm1 probe;
+    probe.SwitchMode(dtNYKTOR_C);
+    return probe.FCurrentDevType == dtNYKTOR_C;
+}
+
+#define NYK_NEEDS_DEVICE_TYPES()                                                                             \
+    do {                                                                                                     \
+        if (!kit::deviceTypesAdapt())                                                                        \
+            QSKIP("the window does not adapt to device types yet");                                          \
+    } while (false)
+
+// The element texts of a written file.
+inline QString elementText(const QString &path, const char *key)
+{
+    return ParamDocument::parse(readBytes(path)).element(QLatin1String(key)).text;
+}
+
+// Accepts the file dialog with the given path.
+inline std::function<void(QWidget *)> choosePath(const QString &path)
+{
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        // Typed into the name field, as a user would.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+inline std::function<void(QWidget *)> rejectDialog()
+{
+    return [](QWidget *w) {
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+    };
+}
+
+} // namespace kit
