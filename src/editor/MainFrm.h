@@ -327,12 +327,17 @@ private:
 
 private:
     // Manual location (MainFrmLocation.cpp)
+    // A location field's Tag is 1 while the format switch rewrites it; its
+    // change handler then leaves the location alone.
+    static bool isLocationFieldRewritten(const QObject *field);
 
 private:
     // Trigger and playback fields (MainFrmTrigger.cpp)
 
 private:
     // Custom display lines (MainFrmDisplay.cpp)
+    void insertFieldCode(PopupBox *popup, QLineEdit *line);
+    void showPreview(const QLineEdit *line, QLabel *preview);
 
 private:
     // Messaging fields (MainFrmMessaging.cpp)

@@ -16,6 +16,9 @@ PopupBox::PopupBox(QWidget *parent) : QToolButton(parent)
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setTextElideMode(Qt::ElideNone);
+    // The open list gets the keys as the active pop-up but never the focus,
+    // so the control it serves keeps its focus and its selection.
+    m_list->setFocusPolicy(Qt::NoFocus);
     // A click may report both a click and an activation; only the first
     // one, while the list is still open, counts as the pick.
     const auto pick = [this](QListWidgetItem *item) {
@@ -64,5 +67,4 @@ void PopupBox::showList()
     }
     m_list->setGeometry(QRect(pos, size));
     m_list->show();
-    m_list->setFocus();
 }

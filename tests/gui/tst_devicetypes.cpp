@@ -354,9 +354,13 @@ void TestDeviceTypes::switchAdaptsTheWindow()
     QCOMPARE(form->cbxSolarMPPOff->isVisibleTo(form.get()), type == dtNYKTOR_C);
     for (QWidget *w :
          QList<QWidget *>{form->edtPlaybackVol, form->cbPBMode, form->cbMonitoring, form->edtSquelch,
-                          form->edtPlaybackSpeed, form->cbGPSMode, form->cbTimeMode, form->edtGPSInterval,
-                          form->cbxPowerRelais, form->cbxDisplayMode, form->edtBacklight})
+                          form->cbGPSMode, form->cbTimeMode, form->edtGPSInterval, form->cbxPowerRelais,
+                          form->cbxDisplayMode, form->edtBacklight})
         QVERIFY2(w->isEnabled() == typeAControlsEnabled, qPrintable(w->objectName()));
+    // The speed field is enabled by the switch and then follows the playback
+    // mode, which the factory defaults may have changed to "Mixer".
+    if (!typeAControlsEnabled)
+        QVERIFY(!form->edtPlaybackSpeed->isEnabled());
 
     QCOMPARE(items(form->cbTimeMode), timeModes);
     for (PopupBox *popup : {form->popL1Add, form->popL2Add}) {

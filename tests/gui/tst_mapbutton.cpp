@@ -16,12 +16,6 @@ struct Window
     Window(int format, double lat, double lon)
     {
         form.pnlClient->setEnabled(true);
-        form.cbGPSFormat->setCurrentIndex(format);
-        // The grid ranges of the fields, as the format switch sets them.
-        if (format == 1 && form.edtLocLat->maximum() != 840000) {
-            form.edtLocLat->setRange(480000, 840000);
-            form.edtLocLon->setRange(70000, 300000);
-        }
         if (format == 0) {
             form.edtLocLat->setValue(lat);
             form.edtLocLon->setValue(lon);
@@ -29,10 +23,8 @@ struct Window
         form.FLat = lat;
         form.FLon = lon;
         ConvWGS84toCH1903(form.FxCH1903, form.FyCH1903, lat, lon);
-        if (format == 1) {
-            form.edtLocLat->setValue(form.FyCH1903);
-            form.edtLocLon->setValue(form.FxCH1903);
-        }
+        // The switch to the grid lays the fields out and fills them from the location.
+        form.cbGPSFormat->setCurrentIndex(format);
         form.FChanged = false;
         form.show();
     }
