@@ -56,9 +56,6 @@ private slots:
         };
         w->popL1Add->setItems(fieldCodes);
         w->popL2Add->setItems(fieldCodes);
-        // A click in the parameter area must leave the focus where it is, or
-        // the line loses its selection before a code is picked.
-        w->VertScrollBox1->setFocusPolicy(Qt::NoFocus);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
