@@ -18,12 +18,13 @@ SpinBox::SpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 void SpinBox::setValue(double v)
 {
+    v = std::clamp(v, minimum(), maximum());
     m_setting = true;
-    QDoubleSpinBox::setValue(std::clamp(v, minimum(), maximum()));
+    QDoubleSpinBox::setValue(v);
     m_setting = false;
-    // The box rounds to its decimals; hold what it shows, so that a box
-    // without decimals holds whole numbers.
-    takeValue(QDoubleSpinBox::value());
+    // A whole-number box holds what it shows; a decimal box holds the value
+    // itself (as a float), whatever number of decimals it shows.
+    takeValue(decimals() == 0 ? QDoubleSpinBox::value() : v);
 }
 
 void SpinBox::setRange(double min, double max)

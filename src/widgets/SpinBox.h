@@ -3,9 +3,9 @@
 #include <QDoubleSpinBox>
 
 // A spin box whose value is held as a 32-bit float, like the recorder's own
-// parameter store. Code and user changes are brought into the range, rounded
-// to the decimals shown and reported by changed() only when the held value
-// really changes.
+// parameter store. Code and user changes are brought into the range (a box
+// without decimals holds whole numbers) and reported by changed() only when
+// the held value really changes.
 class SpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -14,8 +14,8 @@ public:
 
     // The held value (a float widened to double).
     double value() const { return double(m_value); }
-    // Brings v into the range and to the decimals, holds it as a float and
-    // reports a change.
+    // Brings v into the range (and to a whole number in a box without
+    // decimals), holds it as a float and reports a change.
     void setValue(double v);
 
     // Changes the range (and with it, perhaps, the value).

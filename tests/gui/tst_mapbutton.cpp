@@ -114,9 +114,9 @@ private slots:
             QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
         });
         QVERIFY(picked > 7.4 + 1.0);
-        // The field holds the picked longitude as far as its decimals show it.
-        QVERIFY2(qAbs(w.form.edtLocLon->value() - picked) < 1e-5,
-                 qPrintable(QString::number(picked, 'f', 8)));
+        // The field holds the picked longitude as a float, whatever its decimals show.
+        QCOMPARE(w.form.edtLocLon->value(), double(float(picked)));
+        QCOMPARE(w.form.FLon, double(float(picked)));
     }
 
     void okInCh1903PutsTheGridPairInRange_data()

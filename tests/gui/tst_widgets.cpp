@@ -84,7 +84,8 @@ void TestWidgets::spinBoxHoldsFloat_data()
     // A box without decimals holds whole numbers only, as it shows them.
     QTest::newRow("integer box, fraction below half") << 0 << 2.4 << 2.0;
     QTest::newRow("integer box, fraction above half") << 0 << 2.6 << 3.0;
-    QTest::newRow("more decimals than shown") << 2 << 1.23456 << double(1.23f);
+    // A decimal box shows its decimals but holds the value it was given.
+    QTest::newRow("more decimals than shown") << 2 << 1.23456 << double(1.23456f);
 }
 
 void TestWidgets::spinBoxHoldsFloat()
