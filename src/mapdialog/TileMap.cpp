@@ -8,7 +8,9 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QStyleHints>
 #include <QToolTip>
+#include <QtMath>
 
 #include <cmath>
 
@@ -17,6 +19,18 @@ const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z
 // The tile server's terms ask for this credit on every map that shows its tiles.
 const QString Attribution = QStringLiteral("\u00A9 OpenStreetMap contributors");
 constexpr int TilesInMemory = 400;
+// Two fingers always wobble a little while they pinch; only a clear turn rotates the map.
+constexpr double TurnThreshold = 10.0;
+
+QPointF rotated(const QPointF &p, double degrees)
+{
+    if (degrees == 0.0)
+        return p;
+    const double a = qDegreesToRadians(degrees);
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
+}
 } // namespace
 
 TileMap::TileMap(QWidget *parent)
@@ -24,6 +38,7 @@ TileMap::TileMap(QWidget *parent)
       m_tiles(TilesInMemory)
 {
     setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Tiles are asked for once the view has settled, not for every step on the way there.
     m_requestTimer.setSingleShot(true);
@@ -89,6 +104,12 @@ void TileMap::setCenter(double lat, double lon)
     viewChanged();
 }
 
+void TileMap::setRotation(double degrees)
+{
+    m_rotation = std::remainder(degrees, 360.0);
+    viewChanged();
+}
+
 void TileMap::beginUpdate()
 {
     ++m_updating;
@@ -132,6 +153,26 @@ void TileMap::setCentreWorld(const QPointF &world)
     viewChanged();
 }
 
+QPointF TileMap::toWorld(const QPointF &viewOffset) const
+{
+    return rotated(viewOffset, -m_rotation);
+}
+
+QPointF TileMap::toView(const QPointF &worldOffset) const
+{
+    return rotated(worldOffset, m_rotation);
+}
+
+QSize TileMap::coveredSize() const
+{
+    if (m_rotation == 0.0)
+        return size();
+    const double a = qDegreesToRadians(m_rotation);
+    const double c = qAbs(std::cos(a));
+    const double s = qAbs(std::sin(a));
+    return QSize(int(std::ceil(width() * c + height() * s)), int(std::ceil(width() * s + height() * c)));
+}
+
 QPointF TileMap::pointOf(double lat, double lon) const
 {
     const double size = TileMath::worldSize(m_zoom);
@@ -142,18 +183,22 @@ QPointF TileMap::pointOf(double lat, double lon) const
         dx += size;
     else if (dx >= size / 2)
         dx -= size;
-    return {width() / 2.0 + dx, height() / 2.0 + world.y() - centre.y()};
+    return QPointF(width() / 2.0, height() / 2.0) + toView(QPointF(dx, world.y() - centre.y()));
 }
 
 TileMath::GeoPoint TileMap::positionAt(const QPointF &point) const
 {
-    return TileMath::unproject(centreWorld() + point - QPointF(width() / 2.0, height() / 2.0), m_zoom);
+    return TileMath::unproject(centreWorld() + toWorld(point - QPointF(width() / 2.0, height() / 2.0)),
+                               m_zoom);
 }
 
 QRect TileMap::markerRect() const
 {
+    // A turned view brings rounding noise; a point that lies on a pixel's corner up to
+    // that noise stays in that pixel.
+    constexpr double Noise = 1e-6;
     const QPointF p = pointOf(m_markerLat, m_markerLon);
-    const QPoint anchorPixel(int(std::floor(p.x())), int(std::floor(p.y())));
+    const QPoint anchorPixel(int(std::floor(p.x() + Noise)), int(std::floor(p.y() + Noise)));
     return QRect(anchorPixel - m_markerAnchor, m_marker.size());
 }
 
@@ -172,6 +217,12 @@ void TileMap::clear()
     update();
 }
 
+void TileMap::keepAt(const QPointF &point, const TileMath::GeoPoint &position)
+{
+    const QPointF world = TileMath::project(position.lat, position.lon, m_zoom);
+    setCentreWorld(world - toWorld(point - QPointF(width() / 2.0, height() / 2.0)));
+}
+
 void TileMap::zoomAround(const QPointF &point, int zoom)
 {
     zoom = qBound(MinZoom, zoom, MaxZoom);
@@ -179,8 +230,20 @@ void TileMap::zoomAround(const QPointF &point, int zoom)
         return;
     const TileMath::GeoPoint fixed = positionAt(point);
     m_zoom = zoom;
-    const QPointF world = TileMath::project(fixed.lat, fixed.lon, m_zoom);
-    setCentreWorld(world - (point - QPointF(width() / 2.0, height() / 2.0)));
+    keepAt(point, fixed);
+}
+
+void TileMap::zoomToRect(const QRectF &rect)
+{
+    const QRectF r = rect.intersected(QRectF(this->rect()));
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    const int steps = int(std::floor(std::log2(qMin(width() / r.width(), height() / r.height()))));
+    const TileMath::GeoPoint target = positionAt(r.center());
+    beginUpdate();
+    setZoom(m_zoom + steps);
+    setCenter(target.lat, target.lon);
+    endUpdate();
 }
 
 void TileMap::viewChanged()
@@ -200,7 +263,7 @@ void TileMap::requestTiles()
 {
     if (!isVisible() || width() <= 0 || height() <= 0 || m_tileUrl.isEmpty())
         return;
-    const QRect range = TileMath::visibleTiles(centreWorld(), size(), m_zoom);
+    const QRect range = TileMath::visibleTiles(centreWorld(), coveredSize(), m_zoom);
     if (range != m_failedRange || m_zoom != m_failedZoom) {
         m_failed.clear();
         m_failedRange = range;
@@ -255,6 +318,24 @@ void TileMap::tileArrived(QNetworkReply *reply, quint64 key)
 
 bool TileMap::event(QEvent *e)
 {
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(e);
+        // A trackpad's touches are not screen positions; its gestures come as native ones.
+        if (touch->device()->type() != QInputDevice::DeviceType::TouchScreen)
+            return QWidget::event(e);
+        touchEvent(touch);
+        return true;
+    }
+    case QEvent::NativeGesture:
+        nativeGestureEvent(static_cast<QNativeGestureEvent *>(e));
+        return true;
+    default:
+        break;
+    }
     if (e->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(e);
         if (hitsMarker(help->pos()) && !m_markerHint.isEmpty()) {
@@ -274,9 +355,17 @@ void TileMap::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0xdd, 0xdd, 0xdd));
 
     const QPointF centre = centreWorld();
-    const double left = centre.x() - width() / 2.0;
-    const double top = centre.y() - height() / 2.0;
-    const QRect range = TileMath::visibleTiles(centre, size(), m_zoom);
+    const QSize covered = coveredSize();
+    const double left = centre.x() - covered.width() / 2.0;
+    const double top = centre.y() - covered.height() / 2.0;
+    const QRect range = TileMath::visibleTiles(centre, covered, m_zoom);
+    painter.save();
+    if (m_rotation != 0.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(m_rotation);
+        painter.translate(-covered.width() / 2.0, -covered.height() / 2.0);
+    }
     for (int y = range.top(); y <= range.bottom(); ++y) {
         for (int column = range.left(); column <= range.right(); ++column) {
             const QPixmap *tile = m_tiles.object(tileKey(m_zoom, TileMath::wrapTileX(column, m_zoom), y));
@@ -286,9 +375,19 @@ void TileMap::paintEvent(QPaintEvent *)
                                    *tile);
         }
     }
+    painter.restore();
 
     if (m_hasMarker)
         painter.drawPixmap(markerRect().topLeft(), m_marker);
+
+    if (m_drag == Drag::ZoomRect) {
+        const QColor highlight = palette().color(QPalette::Highlight);
+        QColor fill = highlight;
+        fill.setAlpha(60);
+        painter.setPen(highlight);
+        painter.setBrush(fill);
+        painter.drawRect(QRect(m_pressPos, m_lastPos).normalized());
+    }
 
     QFont small = font();
     small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.85));
@@ -315,45 +414,172 @@ void TileMap::showEvent(QShowEvent *e)
 
 void TileMap::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = e->position().toPoint();
-    if (hitsMarker(pos)) {
-        m_drag = Drag::Marker;
-        m_grabOffset = e->position() - pointOf(m_markerLat, m_markerLon);
-    } else {
-        m_drag = Drag::Pending;
-        m_pressPos = m_lastPos = pos;
-    }
+    if (e->button() == Qt::LeftButton)
+        pointerPress(e->position(), e->modifiers());
 }
 
 void TileMap::mouseMoveEvent(QMouseEvent *e)
 {
-    const QPoint pos = e->position().toPoint();
-    const TileMath::GeoPoint here = positionAt(e->position());
-    emit mapMouseMove(here.lat, here.lon);
-
-    if (m_drag == Drag::Pending && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
-        m_drag = Drag::Panning;
-    if (m_drag == Drag::Panning) {
-        setCentreWorld(centreWorld() - QPointF(pos - m_lastPos));
-        m_lastPos = pos;
-    } else if (m_drag == Drag::Marker) {
-        const TileMath::GeoPoint target = positionAt(e->position() - m_grabOffset);
-        setMarkerPosition(target.lat, target.lon);
-    }
+    pointerMove(e->position());
 }
 
 void TileMap::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    if (m_drag == Drag::Pending) {
-        const TileMath::GeoPoint clicked = positionAt(m_pressPos);
-        m_drag = Drag::None;
-        emit mapClick(clicked.lat, clicked.lon);
+    if (e->button() == Qt::LeftButton)
+        pointerRelease(e->position());
+}
+
+void TileMap::pointerPress(const QPointF &position, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint pos = position.toPoint();
+    m_pressPos = m_lastPos = pos;
+    if (hitsMarker(pos)) {
+        m_drag = Drag::Marker;
+        m_grabOffset = position - pointOf(m_markerLat, m_markerLon);
+    } else {
+        m_drag = Drag::Pending;
+        m_pressShift = modifiers.testFlag(Qt::ShiftModifier);
     }
+}
+
+void TileMap::pointerMove(const QPointF &position)
+{
+    const QPoint pos = position.toPoint();
+    const TileMath::GeoPoint here = positionAt(position);
+    emit mapMouseMove(here.lat, here.lon);
+
+    if (m_drag == Drag::Pending && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+        m_drag = m_pressShift ? Drag::ZoomRect : Drag::Panning;
+    if (m_drag == Drag::Panning) {
+        setCentreWorld(centreWorld() - toWorld(QPointF(pos - m_lastPos)));
+        m_lastPos = pos;
+    } else if (m_drag == Drag::ZoomRect) {
+        m_lastPos = pos;
+        update();
+    } else if (m_drag == Drag::Marker) {
+        const TileMath::GeoPoint target = positionAt(position - m_grabOffset);
+        setMarkerPosition(target.lat, target.lon);
+    }
+}
+
+void TileMap::pointerRelease(const QPointF &pos)
+{
+    const Drag drag = m_drag;
     m_drag = Drag::None;
+    if (drag == Drag::Pending) {
+        const TileMath::GeoPoint clicked = positionAt(m_pressPos);
+        emit mapClick(clicked.lat, clicked.lon);
+    } else if (drag == Drag::ZoomRect) {
+        update();
+        zoomToRect(QRectF(m_pressPos, pos).normalized());
+    }
+}
+
+void TileMap::touchEvent(QTouchEvent *e)
+{
+    e->accept();
+    const QList<QEventPoint> &points = e->points();
+    if (e->type() == QEvent::TouchCancel || points.isEmpty()) {
+        m_drag = Drag::None;
+        m_twoFingers = false;
+        update();
+        return;
+    }
+    if (points.size() >= 2 && !m_twoFingers) {
+        // A second finger ends what the first one began.
+        m_drag = Drag::None;
+        m_twoFingers = true;
+        m_lastTap.invalidate();
+        const QPointF a = points.at(0).position();
+        const QPointF b = points.at(1).position();
+        const QPointF v = b - a;
+        m_gestureAnchor = positionAt((a + b) / 2);
+        m_gestureZoom = m_zoom;
+        m_gestureRotation = m_rotation;
+        m_gestureDistance = std::hypot(v.x(), v.y());
+        m_gestureAngle = qRadiansToDegrees(std::atan2(v.y(), v.x()));
+        m_gestureTurning = false;
+        update();
+    }
+    if (m_twoFingers) {
+        // After the fingers part, the one left on the screen does nothing until it lifts.
+        if (points.size() >= 2)
+            followFingers(points.at(0).position(), points.at(1).position());
+        if (e->type() == QEvent::TouchEnd)
+            m_twoFingers = false;
+        return;
+    }
+
+    const QPointF pos = points.first().position();
+    if (e->type() == QEvent::TouchBegin) {
+        // Like a mouse double click, the second tap zooms as it lands, also on the marker.
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        if (m_lastTap.isValid() && m_lastTap.elapsed() < hints->mouseDoubleClickInterval() &&
+            (pos - m_lastTapPos).manhattanLength() <= hints->touchDoubleTapDistance()) {
+            m_lastTap.invalidate();
+            m_drag = Drag::None;
+            zoomAround(pos, m_zoom + 1);
+        } else {
+            pointerPress(pos, e->modifiers());
+        }
+    } else if (e->type() == QEvent::TouchUpdate) {
+        pointerMove(pos);
+    } else {
+        const bool tap = m_drag == Drag::Pending ||
+                         (m_drag == Drag::Marker &&
+                          (pos.toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance());
+        pointerRelease(pos);
+        if (tap) {
+            m_lastTap.start();
+            m_lastTapPos = pos;
+        } else {
+            m_lastTap.invalidate();
+        }
+    }
+}
+
+void TileMap::followFingers(const QPointF &a, const QPointF &b)
+{
+    const QPointF v = b - a;
+    const double distance = std::hypot(v.x(), v.y());
+    if (m_gestureDistance <= 0 || distance <= 0)
+        return;
+    const double turned = std::remainder(qRadiansToDegrees(std::atan2(v.y(), v.x())) - m_gestureAngle, 360.0);
+    if (qAbs(turned) >= TurnThreshold)
+        m_gestureTurning = true;
+    m_zoom =
+        qBound(MinZoom, m_gestureZoom + int(std::lround(std::log2(distance / m_gestureDistance))), MaxZoom);
+    if (m_gestureTurning)
+        m_rotation = std::remainder(m_gestureRotation + turned, 360.0);
+    keepAt((a + b) / 2, m_gestureAnchor);
+}
+
+void TileMap::nativeGestureEvent(QNativeGestureEvent *e)
+{
+    e->accept();
+    const QPointF pos = e->position();
+    switch (e->gestureType()) {
+    case Qt::BeginNativeGesture:
+        m_gestureZoom = m_zoom;
+        m_gestureScale = 1.0;
+        break;
+    case Qt::ZoomNativeGesture:
+        m_gestureScale *= 1.0 + e->value();
+        if (m_gestureScale > 0)
+            zoomAround(pos, m_gestureZoom + int(std::lround(std::log2(m_gestureScale))));
+        break;
+    case Qt::RotateNativeGesture: {
+        const TileMath::GeoPoint fixed = positionAt(pos);
+        m_rotation = std::remainder(m_rotation + e->value(), 360.0);
+        keepAt(pos, fixed);
+        break;
+    }
+    case Qt::SmartZoomNativeGesture:
+        zoomAround(pos, m_zoom + 1);
+        break;
+    default:
+        break;
+    }
 }
 
 void TileMap::mouseDoubleClickEvent(QMouseEvent *e)

@@ -3,6 +3,7 @@
 #include "TileMath.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -12,11 +13,16 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNativeGestureEvent;
+class QTouchEvent;
 
 // A slippy map of raster tiles with one draggable marker. Tiles are fetched from the
 // tile server (several at once), kept in memory and in a disk cache that honours the
 // server's cache headers. A tile that fails to load leaves its square empty and is asked
 // for again when the view shows other tiles.
+// Dragging pans the map or moves the marker; Shift+drag draws a rectangle that the map
+// then zooms to. On a touch screen one finger acts as the mouse, a double tap zooms in,
+// and two fingers pinch to zoom and turn the map; a trackpad's gestures do the same.
 class TileMap : public QWidget
 {
     Q_OBJECT
@@ -42,6 +48,9 @@ public:
     void setLatitude(double lat);
     void setLongitude(double lon);
     void setCenter(double lat, double lon);
+    // How far the map is turned about the widget's centre, in degrees clockwise.
+    double rotation() const { return m_rotation; }
+    void setRotation(double degrees);
 
     // Changes between these two are drawn and loaded once.
     void beginUpdate();
@@ -89,11 +98,28 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
-    enum class Drag { None, Pending, Panning, Marker };
+    enum class Drag { None, Pending, Panning, Marker, ZoomRect };
 
     QPointF centreWorld() const;
     void setCentreWorld(const QPointF &world);
+    // Widget offsets from the centre to world offsets, and back, through the rotation.
+    QPointF toWorld(const QPointF &viewOffset) const;
+    QPointF toView(const QPointF &worldOffset) const;
+    // The size of the view's bounding box in world pixels.
+    QSize coveredSize() const;
+    // Moves the centre so that the position lies under the widget point.
+    void keepAt(const QPointF &point, const TileMath::GeoPoint &position);
     void zoomAround(const QPointF &point, int zoom);
+    void zoomToRect(const QRectF &rect);
+
+    void pointerPress(const QPointF &position, Qt::KeyboardModifiers modifiers);
+    void pointerMove(const QPointF &pos);
+    void pointerRelease(const QPointF &pos);
+    void touchEvent(QTouchEvent *e);
+    void nativeGestureEvent(QNativeGestureEvent *e);
+    // Two fingers: the zoom steps with the spread, the turn follows once it is clear,
+    // and the place under the fingers stays under them.
+    void followFingers(const QPointF &a, const QPointF &b);
     bool hitsMarker(const QPoint &point) const;
     void viewChanged();
     void requestTiles();
@@ -128,4 +154,17 @@ private:
     QPoint m_lastPos;
     QPointF m_grabOffset;
     int m_wheelDelta = 0;
+    bool m_pressShift = false;
+
+    double m_rotation = 0.0;
+    bool m_twoFingers = false;
+    TileMath::GeoPoint m_gestureAnchor;
+    int m_gestureZoom = 0;
+    double m_gestureRotation = 0.0;
+    double m_gestureDistance = 0.0;
+    double m_gestureAngle = 0.0;
+    double m_gestureScale = 1.0;
+    bool m_gestureTurning = false;
+    QElapsedTimer m_lastTap;
+    QPointF m_lastTapPos;
 };

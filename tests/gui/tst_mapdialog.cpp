@@ -13,13 +13,14 @@
 
 namespace {
 const QColor TileColour(40, 160, 90);
+const QColor OddColumnColour(200, 60, 60);
 // Degrees of longitude per pixel at zoom 6.
 const double DegreesPerPixel6 = 360.0 / (256 * 64);
 
-QByteArray tilePng()
+QByteArray tilePng(const QColor &colour = TileColour)
 {
     QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(TileColour);
+    image.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -35,6 +36,33 @@ QSet<QByteArray> tilesOfZoom6AroundZero()
             tiles << QStringLiteral("/6/%1/%2.png").arg(x).arg(y).toLatin1();
     return tiles;
 }
+
+bool near(const TileMath::GeoPoint &a, const TileMath::GeoPoint &b)
+{
+    return qAbs(a.lat - b.lat) < 1e-7 && qAbs(a.lon - b.lon) < 1e-7;
+}
+
+QPointF midpoint(const QPolygon &fingers)
+{
+    QPointF sum;
+    for (const QPoint &p : fingers)
+        sum += p;
+    return sum / fingers.size();
+}
+
+// Two fingers at the distance from the centre point, turned by the angle (clockwise).
+QPolygon fingers(const QPoint &centre, double distance, double degrees)
+{
+    const double a = qDegreesToRadians(degrees);
+    const QPoint v(qRound(distance * std::cos(a)), qRound(distance * std::sin(a)));
+    return QPolygon({centre - v, centre + v});
+}
+
+QNativeGestureEvent gesture(Qt::NativeGestureType type, const QPointF &pos, double value)
+{
+    return QNativeGestureEvent(type, QPointingDevice::primaryPointingDevice(), 2, pos, pos, pos, value,
+                               QPointF());
+}
 } // namespace
 
 class TestMapDialog : public QObject
@@ -44,6 +72,7 @@ private:
     LoopbackHttpServer m_tiles;
     QTemporaryDir m_temp;
     int m_tileStatus = 200;
+    QPointingDevice *m_touchScreen = nullptr;
 
     std::unique_ptr<TMapDlg> showDialog(double lat, double lon)
     {
@@ -56,18 +85,44 @@ private:
 
     static QPoint centreOf(const TileMap *map) { return QPoint(map->width() / 2, map->height() / 2); }
 
+    // Each stroke is one touch sequence: the fingers press at its first frame, move
+    // through the others and lift at the last.
+    void touch(TileMap *map, const QList<QList<QPolygon>> &strokes)
+    {
+        const QPoint centre = centreOf(map);
+        for (const QList<QPolygon> &frames : strokes) {
+            for (int f = 0; f < frames.size(); ++f) {
+                auto sequence = QTest::touchEvent(map, m_touchScreen);
+                for (int id = 0; id < frames.at(f).size(); ++id) {
+                    if (f == 0)
+                        sequence.press(id, centre + frames.at(f).at(id));
+                    else
+                        sequence.move(id, centre + frames.at(f).at(id));
+                }
+            }
+            auto release = QTest::touchEvent(map, m_touchScreen);
+            for (int id = 0; id < frames.last().size(); ++id)
+                release.release(id, centre + frames.last().at(id));
+        }
+    }
+
 private slots:
     void initTestCase()
     {
+        m_touchScreen = QTest::createTouchDevice();
         const QByteArray png = tilePng();
-        m_tiles.setScript([this, png](const LoopbackHttpServer::Request &) {
+        const QByteArray oddPng = tilePng(OddColumnColour);
+        m_tiles.setScript([this, png, oddPng](const LoopbackHttpServer::Request &request) {
             LoopbackHttpServer::Response r;
             if (m_tileStatus != 200) {
                 r.status = m_tileStatus;
                 r.reason = "Internal Server Error";
                 return r;
             }
-            r = LoopbackHttpServer::ok(png, "image/png");
+            // Under /striped/ the odd tile columns have a colour of their own.
+            const QList<QByteArray> parts = request.target.split('/');
+            const bool odd = parts.value(1) == "striped" && parts.value(3).toInt() % 2 == 1;
+            r = LoopbackHttpServer::ok(odd ? oddPng : png, "image/png");
             r.headers << qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"));
             r.delayMs = 30;
             return r;
@@ -319,6 +374,222 @@ private slots:
         QCOMPARE(map->zoom(), 6);
         now = map->positionAt(point);
         QVERIFY(qAbs(now.lat - under.lat) < 1e-9 && qAbs(now.lon - under.lon) < 1e-9);
+    }
+
+    void shiftDragZoomsToTheRectangle_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("a quarter of the view") << 6 << QPoint(-30, 10) << QPoint(150, 130) << 8;
+        QTest::newRow("wide and low, drawn backwards") << 6 << QPoint(200, -20) << QPoint(-160, 20) << 7;
+        QTest::newRow("nearly the whole view only centres")
+            << 6 << QPoint(-340, -230) << QPoint(350, 230) << 6;
+        QTest::newRow("kept at the highest level") << 18 << QPoint(30, 20) << QPoint(70, 50) << 19;
+    }
+    void shiftDragZoomsToTheRectangle()
+    {
+        QFETCH(int, start);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, zoom);
+        auto dlg = showDialog(46.9, 7.4);
+        TileMap *map = dlg->ECNativeMap1;
+        map->setZoom(start);
+        QTRY_VERIFY(!map->loading());
+        const QPoint a = centreOf(map) + from;
+        const QPoint b = centreOf(map) + to;
+        const QPoint inside = (a + b) / 2 + QPoint(1, 1);
+        const TileMath::GeoPoint middle = map->positionAt(QRectF(a, b).normalized().center());
+        const QColor plain = map->grab().toImage().pixelColor(inside);
+
+        QTest::mousePress(map, Qt::LeftButton, Qt::ShiftModifier, a);
+        QTest::mouseMove(map, (a + b) / 2);
+        QTest::mouseMove(map, b);
+        QVERIFY2(map->grab().toImage().pixelColor(inside) != plain, "the rectangle is not shown");
+        QCOMPARE(map->latitude(), 46.9);
+        QTest::mouseRelease(map, Qt::LeftButton, Qt::ShiftModifier, b);
+
+        QCOMPARE(map->zoom(), zoom);
+        QVERIFY(near({map->latitude(), map->longitude()}, middle));
+        QCOMPARE(dlg->getLat(), 46.9);
+        QCOMPARE(dlg->getLon(), 7.4);
+        QCOMPARE(map->markerLat(), 46.9);
+    }
+
+    void shiftClickStillMovesTheMarker()
+    {
+        auto dlg = showDialog(46.9, 7.4);
+        TileMap *map = dlg->ECNativeMap1;
+        const QPoint at = centreOf(map) + QPoint(80, 40);
+        const TileMath::GeoPoint under = map->positionAt(at);
+        QTest::mouseClick(map, Qt::LeftButton, Qt::ShiftModifier, at);
+        QVERIFY(near({dlg->getLat(), dlg->getLon()}, under));
+        QCOMPARE(map->zoom(), 6);
+    }
+
+    void touchGestures_data()
+    {
+        QTest::addColumn<QList<QList<QPolygon>>>("strokes");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<bool>("markerMoves");
+        QTest::addColumn<QPoint>("marker");
+
+        const QPoint c(0, 0);
+        const QPoint m(150, 80);
+        QTest::newRow("tap moves the marker")
+            << QList<QList<QPolygon>>{{QPolygon({QPoint(100, -50)})}} << 6 << 0.0 << true << QPoint(100, -50);
+        QTest::newRow("one finger pans")
+            << QList<QList<QPolygon>>{{QPolygon({QPoint(-200, 100)}), QPolygon({QPoint(-230, 100)}),
+                                       QPolygon({QPoint(-300, 140)})}}
+            << 6 << 0.0 << false << QPoint();
+        QTest::newRow("double tap zooms in")
+            << QList<QList<QPolygon>>{{QPolygon({QPoint(100, -50)})}, {QPolygon({QPoint(102, -50)})}} << 7
+            << 0.0 << true << QPoint(100, -50);
+        QTest::newRow("taps apart are two taps")
+            << QList<QList<QPolygon>>{{QPolygon({QPoint(100, -50)})}, {QPolygon({QPoint(-100, 50)})}} << 6
+            << 0.0 << true << QPoint(-100, 50);
+        QTest::newRow("spread to twice zooms in")
+            << QList<QList<QPolygon>>{{fingers(c, 50, 0), fingers(c, 75, 0), fingers(c, 100, 0)}} << 7 << 0.0
+            << false << QPoint();
+        QTest::newRow("spread to four times, moving")
+            << QList<QList<QPolygon>>{{fingers(c, 50, 0), fingers(m, 120, 0), fingers(m, 200, 0)}} << 8 << 0.0
+            << false << QPoint();
+        QTest::newRow("pinch to half zooms out")
+            << QList<QList<QPolygon>>{{fingers(m, 100, 0), fingers(m, 70, 0), fingers(m, 50, 0)}} << 5 << 0.0
+            << false << QPoint();
+        QTest::newRow("small turn while spreading")
+            << QList<QList<QPolygon>>{{fingers(c, 50, 0), fingers(c, 100, 8)}} << 7 << 0.0 << false
+            << QPoint();
+        QTest::newRow("turn by a quarter")
+            << QList<QList<QPolygon>>{{fingers(c, 100, 0), fingers(c, 100, 30), fingers(c, 100, 60),
+                                       fingers(c, 100, 90)}}
+            << 6 << 90.0 << false << QPoint();
+        QTest::newRow("turn back off the centre")
+            << QList<QList<QPolygon>>{{fingers(m, 100, 0), fingers(m, 100, -20), fingers(m, 100, -45)}} << 6
+            << -45.0 << false << QPoint();
+    }
+    void touchGestures()
+    {
+        QFETCH(QList<QList<QPolygon>>, strokes);
+        QFETCH(int, zoom);
+        QFETCH(double, rotation);
+        QFETCH(bool, markerMoves);
+        QFETCH(QPoint, marker);
+        auto dlg = showDialog(46.9, 7.4);
+        TileMap *map = dlg->ECNativeMap1;
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        const QPoint centre = centreOf(map);
+        // The place under the last stroke's start ends under its end.
+        const TileMath::GeoPoint held = map->positionAt(centre + midpoint(strokes.last().first()));
+        const TileMath::GeoPoint markerTarget = map->positionAt(centre + marker);
+
+        touch(map, strokes);
+
+        QCOMPARE(map->zoom(), zoom);
+        QVERIFY2(qAbs(map->rotation() - rotation) < 1e-6, qPrintable(QString::number(map->rotation())));
+        QVERIFY(near(map->positionAt(centre + midpoint(strokes.last().last())), held));
+        if (markerMoves)
+            QVERIFY(near({dlg->getLat(), dlg->getLon()}, markerTarget));
+        else
+            QCOMPARE(dlg->getLat(), 46.9);
+        QCOMPARE(map->markerLat(), dlg->getLat());
+    }
+
+    void trackpadGestures_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("pinch to twice") << int(Qt::ZoomNativeGesture) << QList<double>{0.5, 0.34} << 7 << 0.0;
+        QTest::newRow("pinch to half") << int(Qt::ZoomNativeGesture) << QList<double>{-0.3, -0.3} << 5 << 0.0;
+        QTest::newRow("turn") << int(Qt::RotateNativeGesture) << QList<double>{20.0, 10.0} << 6 << 30.0;
+        QTest::newRow("double tap") << int(Qt::SmartZoomNativeGesture) << QList<double>{1.0} << 7 << 0.0;
+    }
+    void trackpadGestures()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<double>, values);
+        QFETCH(int, zoom);
+        QFETCH(double, rotation);
+        auto dlg = showDialog(46.9, 7.4);
+        TileMap *map = dlg->ECNativeMap1;
+        const QPointF at = centreOf(map) + QPoint(120, -70);
+        const TileMath::GeoPoint held = map->positionAt(at);
+        QNativeGestureEvent begin = gesture(Qt::BeginNativeGesture, at, 0);
+        QApplication::sendEvent(map, &begin);
+        for (double value : values) {
+            QNativeGestureEvent step = gesture(Qt::NativeGestureType(type), at, value);
+            QApplication::sendEvent(map, &step);
+        }
+        QNativeGestureEvent end = gesture(Qt::EndNativeGesture, at, 0);
+        QApplication::sendEvent(map, &end);
+        QCOMPARE(map->zoom(), zoom);
+        QCOMPARE(map->rotation(), rotation);
+        QVERIFY(near(map->positionAt(at), held));
+        QCOMPARE(dlg->getLat(), 46.9);
+    }
+
+    void aTurnedMapTurnsTilesMarkerAndPointer()
+    {
+        auto dlg = showDialog(0, 0);
+        TileMap *map = dlg->ECNativeMap1;
+        map->setTileUrl(m_tiles.url().toString() + QStringLiteral("/striped/{z}/{x}/{y}.png"));
+        const QPoint centre = centreOf(map);
+        map->setRotation(30);
+        QTRY_VERIFY(!map->loading());
+
+        // The tiles turn: the column border through the centre leans, and the corners
+        // that the turned view brings in are loaded too.
+        const QImage shown = map->grab().toImage();
+        QCOMPARE(shown.pixelColor(centre + QPoint(0, -40)), OddColumnColour);
+        QCOMPARE(shown.pixelColor(centre + QPoint(0, 40)), TileColour);
+        for (const QPoint &corner : {QPoint(2, 2), QPoint(map->width() - 3, map->height() - 30),
+                                     QPoint(map->width() - 3, 2), QPoint(2, map->height() - 3)})
+            QVERIFY2(shown.pixelColor(corner) != QColor(0xdd, 0xdd, 0xdd),
+                     qPrintable(QDebug::toString(corner)));
+
+        for (const QPoint &p : {QPoint(10, 10), centre + QPoint(200, -100), QPoint(700, 470)}) {
+            const TileMath::GeoPoint g = map->positionAt(p);
+            QVERIFY(QLineF(map->pointOf(g.lat, g.lon), p).length() < 1e-6);
+        }
+
+        // A click puts the pin's tip under the pointer; dragging the pin keeps it there.
+        const QPoint click = centre + QPoint(150, 60);
+        QTest::mouseClick(map, Qt::LeftButton, {}, click);
+        QCOMPARE(map->markerRect().topLeft() + QPoint(6, 41), click);
+        QPoint grip = map->markerRect().topLeft() + QPoint(18, 10);
+        QTest::mousePress(map, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(map, grip + QPoint(10, 30));
+        QTest::mouseMove(map, grip + QPoint(-20, 60));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, grip + QPoint(-20, 60));
+        QCOMPARE(map->markerRect().topLeft() + QPoint(6, 41), click + QPoint(-20, 60));
+        QVERIFY(near({dlg->getLat(), dlg->getLon()}, map->positionAt(click + QPoint(-20, 60))));
+
+        // Panning keeps the place under the pointer.
+        const QPoint from = centre + QPoint(-200, -100);
+        const TileMath::GeoPoint grabbed = map->positionAt(from);
+        QTest::mousePress(map, Qt::LeftButton, {}, from);
+        QTest::mouseMove(map, from + QPoint(-30, 0));
+        QTest::mouseMove(map, from + QPoint(-60, 50));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, from + QPoint(-60, 50));
+        QVERIFY(near(map->positionAt(from + QPoint(-60, 50)), grabbed));
+
+        // A double click zooms around the pointer, the zoom buttons around the centre;
+        // the map stays turned.
+        const QPoint point = centre + QPoint(-90, 120);
+        const TileMath::GeoPoint under = map->positionAt(point);
+        QTest::mouseDClick(map, Qt::LeftButton, {}, point);
+        QCOMPARE(map->zoom(), 7);
+        QVERIFY(near(map->positionAt(point), under));
+        const TileMath::GeoPoint middle = map->positionAt(QPointF(map->width() / 2.0, map->height() / 2.0));
+        QTest::mouseClick(dlg->btnZoomMinus, Qt::LeftButton);
+        QCOMPARE(map->zoom(), 6);
+        QVERIFY(near(map->positionAt(QPointF(map->width() / 2.0, map->height() / 2.0)), middle));
+        QCOMPARE(map->rotation(), 30.0);
     }
 
     void showsTheMousePositionInTheUsersLocale_data()
