@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cmath>
@@ -27,6 +28,17 @@ bool readCoordinate(const QDomElement &place, const QString &attribute, double &
         return false;
     }
     return true;
+}
+
+QByteArray declaredCharset(const QByteArray &contentType)
+{
+    const QList<QByteArray> parameters = contentType.split(';');
+    for (int i = 1; i < parameters.size(); ++i) {
+        const QByteArray parameter = parameters.at(i).trimmed();
+        if (parameter.toLower().startsWith("charset="))
+            return parameter.mid(8).replace('"', QByteArray()).trimmed();
+    }
+    return QByteArray();
 }
 } // namespace
 
@@ -62,14 +74,19 @@ bool PlaceSearch::mustPause(const QDateTime &last, const QDateTime &now)
     return qAbs(last.msecsTo(now)) / 1000 < ThrottleSeconds;
 }
 
-PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body)
+PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body, const QByteArray &charset)
 {
     Answer answer;
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(body, &message, &line, &column)) {
+    // The charset of the header wins over the document's own encoding declaration.
+    QStringDecoder decoder(charset.constData());
+    const bool parsed = decoder.isValid()
+                            ? document.setContent(decoder.decode(body), &message, &line, &column)
+                            : document.setContent(body, &message, &line, &column);
+    if (!parsed) {
         answer.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return answer;
     }
@@ -95,7 +112,7 @@ PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body)
     return answer;
 }
 
-bool PlaceSearch::get(const QString &text, QByteArray &body, QString &error)
+bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset, QString &error)
 {
     QNetworkRequest request(requestUrl(m_base, text));
     request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
@@ -131,6 +148,7 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QString &error)
         error = reply->errorString(); // the connection broke during the body
     } else {
         body = reply->readAll();
+        charset = declaredCharset(reply->rawHeader("Content-Type"));
         ok = true;
     }
     reply->deleteLater();

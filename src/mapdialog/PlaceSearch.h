@@ -54,14 +54,16 @@ public:
     // Whether a request at now must first pause, the previous one having been made at last.
     static bool mustPause(const QDateTime &last, const QDateTime &now);
 
-    // Reads the hits of an XML answer. Latitude and longitude are read with a decimal
-    // point whatever the user's locale.
-    static Answer parseAnswer(const QByteArray &body);
+    // Reads the hits of an XML answer, decoded by the charset that the answer's header
+    // declares, if any and known. Latitude and longitude are read with a decimal point
+    // whatever the user's locale.
+    static Answer parseAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());
 
     // Sends the request and waits for the answer while the event loop runs on. Returns
     // false with the reason in error for a failed connection, an answer status other than
-    // 2xx (redirects are not followed) and a time-out.
-    bool get(const QString &text, QByteArray &body, QString &error);
+    // 2xx (redirects are not followed) and a time-out. The charset is the one that the
+    // answer's Content-Type declares, or empty.
+    bool get(const QString &text, QByteArray &body, QByteArray &charset, QString &error);
 
     // Waits while the event loop runs on.
     static void pause(int ms);

@@ -287,9 +287,10 @@ void TMapDlg::btnSearchClick()
         PlaceSearch::pause(PlaceSearch::ThrottlePauseMs);
     FLastRequest = Clock::now();
     QByteArray body;
+    QByteArray charset;
     QString error;
     const QString text = cbSearch->currentText();
-    const bool answered = m_search->get(text, body, error);
+    const bool answered = m_search->get(text, body, charset, error);
     setSearching(false);
     if (!answered) {
         MessageBoxes::error(this, error);
@@ -298,7 +299,7 @@ void TMapDlg::btnSearchClick()
     if (body.isEmpty())
         return;
 
-    const PlaceSearch::Answer answer = PlaceSearch::parseAnswer(body);
+    const PlaceSearch::Answer answer = PlaceSearch::parseAnswer(body, charset);
     for (const TPlace &place : answer.places) {
         PlacesList << place;
         cbSearch->addItem(place.name);

@@ -235,6 +235,11 @@ private slots:
         QTest::newRow("empty body") << 9 << QStringList() << emptyBox << false;
         QTest::newRow("not a finite number")
             << 10 << QStringList() << QStringLiteral("'nan' is not a valid floating point value") << false;
+        QTest::newRow("read in the charset that the header declares")
+            << 12 << QStringList{QStringLiteral("Z\u00FCrich"), QStringLiteral("B\u00E2le")} << emptyBox
+            << true;
+        QTest::newRow("root holding only blanks")
+            << 11 << QStringList() << QStringLiteral("No results found.") << false;
     }
     void showsTheAnswer()
     {
@@ -257,6 +262,12 @@ private slots:
             status(503, "Service Unavailable"),
             xml(QByteArray()),
             xml("<r><place display_name=\"Nowhere\" lat=\"nan\" lon=\"1\"/></r>"),
+            xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults querystring=\"x\">\n  "
+                "\n</searchresults>\n"),
+            LoopbackHttpServer::ok("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>"
+                                   "<place display_name=\"Z\xFCrich\" lat=\"47.3769\" lon=\"8.5417\"/>"
+                                   "<place display_name=\"B\xE2le\" lat=\"47.56\" lon=\"7.59\"/></r>",
+                                   "text/xml; charset=\"ISO-8859-1\""),
         };
         m_answer = answers.at(answer);
 
