@@ -6,5 +6,5 @@
 // The device pictures are built into the program as ":/<name>.png".
 QString devicePicturePath(const QString &name);
 
-// The named device picture; a null pixmap (and a warning) if it cannot be read.
+// The named device picture; a null pixmap if it cannot be read.
 QPixmap loadDevicePicture(const QString &name);

@@ -165,9 +165,11 @@ ReadOutcome readParamFile(TForm1 &form, const QString &fileName)
                 return ReadOutcome::Failed;
             }
             applyValue(form, step, value);
-            // Older files count the trigger modes from Continuous.
+            // Older files count the trigger modes from Continuous. The step wraps
+            // round like the device's 32-bit integers: the largest position
+            // becomes none instead of overflowing.
             if (step.decoding == ParamDecoding::TrigMode && !(markers & mkTrigPar6))
-                form.cbTriggerMode->setCurrentIndex(form.cbTriggerMode->currentIndex() + 1);
+                form.cbTriggerMode->setCurrentIndex(int(quint32(form.cbTriggerMode->currentIndex()) + 1u));
         } else if (devTypeIn(step.devTypes, type)) {
             applyValue(form, step, fallbackValue(step));
         }

@@ -1,7 +1,10 @@
 #include "ComboBox.h"
 
+#include <QWheelEvent>
+
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Positions set in code are reported by setCurrentIndex. Here come the
         // user's picks, and the loss of the shown entry (a cleared list, say),
@@ -24,4 +27,12 @@ void ComboBox::setCurrentIndex(int index)
         return;
     m_index = index;
     emit changed();
+}
+
+void ComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }

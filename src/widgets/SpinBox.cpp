@@ -1,9 +1,12 @@
 #include "SpinBox.h"
 
+#include <QWheelEvent>
+
 #include <algorithm>
 
 SpinBox::SpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     // A spin box without an explicit range goes from 0 to 100 in steps of 1.
     QDoubleSpinBox::setRange(0, 100);
     setDecimals(0);
@@ -44,4 +47,12 @@ void SpinBox::takeValue(double v)
         return;
     m_value = f;
     emit changed();
+}
+
+void SpinBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QDoubleSpinBox::wheelEvent(event);
+    else
+        event->ignore();
 }

@@ -24,6 +24,11 @@ public:
 signals:
     void changed();
 
+protected:
+    // The wheel changes the value only while the box has the focus; otherwise
+    // it scrolls the parameter area, so a setting never changes in passing.
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void takeValue(double v);
 

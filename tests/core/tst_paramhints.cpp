@@ -196,6 +196,102 @@ private slots:
                    "\t\trecording mode and stored as recording position into the XML file");
         QTest::newRow("one line") << "btnMap"
                                   << "Choose manual location from a map";
+        QTest::newRow("interval") << "edtDelayInterval"
+                                  << QStringLiteral(
+                                         "RECINTVL_MIN\n"
+                                         "Interval time between single recordings (in one minute steps)");
+        QTest::newRow("time mode list")
+            << "cbxT1startMode"
+            << QStringLiteral(
+                   "RECDLY_T1STARTMODE\n"
+                   "Fixed:\tFixed time\n"
+                   "Sunset:\tTime of sunset at manual location (LOC_LAT/LOC_LON) of the respective day\n"
+                   "Sunrise:\tTime of sunrise at manual location (LOC_LAT/LOC_LON) of the respective day");
+        QTest::newRow("long line") << "edtPostTrigIgnore"
+                                   << QStringLiteral(
+                                          "POSTTRIG_IGNORE_S\n"
+                                          "After a recording was made, for the next n seconds trigger events "
+                                          "with the same frequency (+/- 5 kHz) are ignored and no new "
+                                          "recording is started. Other frequencies trigger as usual.");
+        QTest::newRow("switch frame")
+            << "cbxAutorec"
+            << QStringLiteral("TRIG_AUTOREC\n"
+                              "Manual:\tA trigger event does not start recording\n"
+                              "Auto:\tA trigger event automatically starts and stops the recording");
+        QTest::newRow("crest factor") << "edtTrigPar0"
+                                      << QStringLiteral("TRIG_PAR0\n"
+                                                        "Minimal Crest factor as trigger condition\n"
+                                                        "Lower values trigger easier");
+        QTest::newRow("decimal comma") << "edtTrigPar3"
+                                       << QStringLiteral("TRIG_PAR3\n"
+                                                         "Factor for the lowest frequency, that still may "
+                                                         "elicit a trigger event (Factor times 1,22 kHz)");
+        QTest::newRow("trigger modes")
+            << "cbTriggerMode"
+            << QStringLiteral("TRIG_MODE\n"
+                              "Manual:\t\tStart/Stop recording via key press.\n"
+                              "Continuous:\tContinuous recording until SD card is full. In chunks of length "
+                              "of the manual trigger max.\n"
+                              "\t\ttime setting.\n"
+                              "CrestAdv:\tResponds to all loud, narrow noises like bat calls, sensitivity to "
+                              "disturbing noise minimized.\n"
+                              "Crest:\t\tResponds to all loud, narrow noises like bat calls, but also "
+                              "technical noise and insects.\n"
+                              "Period:\t\tThe difference in sound production of bats (vocal cords) and "
+                              "insects (stridulation) affects\n"
+                              "\t\tthe continuity period. The trigger period takes advantage of this.\n"
+                              "SD:\t\tResponds to harmonic (sinusoid) signals (bats) only.");
+        QTest::newRow("volume") << "edtPlaybackVol"
+                                << QStringLiteral("PLAYBACK_VOL\n"
+                                                  "Headphones/Speaker-Volume\n"
+                                                  "0 = mute\n"
+                                                  "9 = very loud");
+        QTest::newRow("monitoring")
+            << "cbMonitoring"
+            << QStringLiteral("MONITORING\n"
+                              "Live monitoring (mixer output)\n"
+                              "Off:\t\tLive monitoring disabled\n"
+                              "On Auto:\t\tLive monitoring enabled, frequency is set automatically\n"
+                              "On Manual:\tLive monitoring enabled, frequency must be set manually");
+        QTest::newRow("playback speed") << "edtPlaybackSpeed"
+                                        << QStringLiteral("PLAYBACK_SPEED\n"
+                                                          "1: real-time\n"
+                                                          "2: half speed\n"
+                                                          "etc.");
+        QTest::newRow("wireless status") << "cbxStatusFile"
+                                         << QStringLiteral("STATUS_MODE\n"
+                                                           "n/a");
+        QTest::newRow("display modes")
+            << "cbxDisplayMode"
+            << QStringLiteral(
+                   "DISPLAY_MODE\n"
+                   "LC display mode:\n"
+                   "Auto All:\t\tCycle all information fields\n"
+                   "Auto Rec:\tShow: recording information, time, battery; cycle: temperature, GPS, SD card\n"
+                   "Auto GPS:\tShow: location information time, battery; cycle: temperature, #recs, SD card\n"
+                   "Custom:\t\tSetup displayed fields yourself");
+        QTest::newRow("status message")
+            << "cbxSMSStatus"
+            << QStringLiteral("GSM_SMSMODE\n"
+                              "Everyday at the configured time a message is sent with status information");
+        QTest::newRow("number prefix")
+            << "edtGSMNumberCode"
+            << QStringLiteral("GSM_NUMBER_CODE\n"
+                              "Telephone number prefix (International format) without the leading +\n"
+                              "e.g. 4179");
+        QTest::newRow("number") << "edtGSMNumber"
+                                << QStringLiteral("GSM_NUMBER\n"
+                                                  "Telephone number without prefix\n"
+                                                  "e.g. 1234567");
+        QTest::newRow("SMTP mode") << "cbSMTPMode"
+                                   << QStringLiteral("SMTP_MODE\n"
+                                                     "Unencrypted:\tSend email unencrypted\n"
+                                                     "SSL:\t\tUse SSL encryption while sending email");
+        QTest::newRow("send time label")
+            << "lblGSMSendTime"
+            << QStringLiteral(
+                   "The status message can only be sent during the sleep time (sleep mode) of the device.\n"
+                   "The first status message will be sent after the end of the first recording time window.");
     }
 
     void exactTexts()

@@ -1,6 +1,7 @@
 #include "DevicePicture.h"
 #include "MainFrm.h"
 #include "ModalAnswerer.h"
+#include "ParamFileTestKit.h"
 #include "SwissGrid.h"
 
 #include <QAbstractItemView>
@@ -463,6 +464,17 @@ void TestDeviceTypes::factoryDefaults()
     QCOMPARE(form->FyCH1903, y);
     QVERIFY(qAbs(form->edtLocLat->value() - 46.80121) < 1e-5);
     QVERIFY(qAbs(form->edtLocLon->value() - 8.226692) < 1e-5);
+
+    // The location reaches the file in its scaled form, the fraction cut off.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(devTypeInfo(TDevType(type)).fileName));
+    answerer.press(QMessageBox::Ok);
+    QVERIFY(form->SaveNykConf(path));
+    QCOMPARE(answerer.unexpected(), 0);
+    const ParamDocument written = ParamDocument::parse(kit::readBytes(path));
+    QCOMPARE(written.element(QStringLiteral("LOC_LAT")).text, QStringLiteral("468012"));
+    QCOMPARE(written.element(QStringLiteral("LOC_LON")).text, QStringLiteral("82266"));
 }
 
 void TestDeviceTypes::presets_data()
@@ -513,6 +525,7 @@ void TestDeviceTypes::presets()
     form->SwitchMode(TDevType(type));
     const Values expected = merged(defaultsOf(TDevType(type)), changes);
     spoil(*form, expected);
+    form->FChanged = false;
 
     ModalAnswerer answerer;
     answerer.press(QMessageBox::Ok);
@@ -521,6 +534,8 @@ void TestDeviceTypes::presets()
     QCOMPARE(answerer.texts(), QStringList{ProfileConfirmation});
     QCOMPARE(answerer.unexpected(), 0);
     checkValues(*form, expected);
+    // The controls' own handlers mark the window changed.
+    QVERIFY(form->FChanged);
     QCOMPARE(form->cbProfiles->currentIndex(), position);
     QVERIFY(!form->FProfileIsChanging);
 }
@@ -534,6 +549,7 @@ void TestDeviceTypes::cancelKeepsEveryValue()
     Values spoilt;
     for (const auto &[name, value] : defaults)
         spoilt << std::pair{name, valueOf(control(*form, name))};
+    form->FChanged = false;
 
     ModalAnswerer answerer;
     answerer.press(QMessageBox::Cancel);
@@ -541,6 +557,7 @@ void TestDeviceTypes::cancelKeepsEveryValue()
     QCOMPARE(answerer.texts(), QStringList{ProfileConfirmation});
     checkValues(*form, spoilt);
     QCOMPARE(form->FLat, 0.0);
+    QVERIFY(!form->FChanged);
     QCOMPARE(form->cbProfiles->currentIndex(), 5);
 
     // The entry already shown is no change: nothing is asked or applied.

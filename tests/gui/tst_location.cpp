@@ -57,6 +57,8 @@ private slots:
         setLocation(47.2, 7.4);
         QCOMPARE(w->FxCH1903, 227674);
         QCOMPARE(w->FyCH1903, 597073);
+        // The switch shows the same place, so the schedule summary is left as it is.
+        w->lblT1->setText(QStringLiteral("unchanged"));
 
         chooseFormat(Qt::Key_Down);
         QCOMPARE(w->cbGPSFormat->currentIndex(), 1);
@@ -89,6 +91,7 @@ private slots:
         QVERIFY(w->FChanged);
         QCOMPARE(w->edtLocLat->property("Tag").toInt(), 0);
         QCOMPARE(w->edtLocLon->property("Tag").toInt(), 0);
+        QCOMPARE(w->lblT1->text(), QStringLiteral("unchanged"));
     }
 
     void gridOutsideTheFieldsIsHeldAtTheEnds()
@@ -125,11 +128,14 @@ private slots:
         chooseFormat(Qt::Key_Down);
         QCOMPARE(w->edtLocLat->value(), 500000.0);
 
+        w->lblT1->setText(QStringLiteral("stale"));
         typeInto(w->edtLocLat, QStringLiteral("600000"));
         QCOMPARE(w->FyCH1903, 600000);
         QCOMPARE(w->FxCH1903, 200000);
         QVERIFY(qAbs(w->FLat - 46.9510811) < 1e-7);
         QVERIFY(qAbs(w->FLon - 7.4386372) < 1e-7);
+        // The new place gets its schedule summary.
+        QVERIFY(w->lblT1->text() != QLatin1String("stale"));
     }
 
     void unknownFormatLeavesFieldsAndLocationAlone()

@@ -125,9 +125,14 @@ private slots:
         QTest::addColumn<double>("lon");
         QTest::addColumn<double>("fieldY");
         QTest::addColumn<double>("fieldX");
-        QTest::newRow("Zurich") << 47.375 << 8.5 << 680158.0 << 247671.0;
-        QTest::newRow("0, 0 held at the minimums") << 0.0 << 0.0 << 480000.0 << 70000.0;
-        QTest::newRow("far north-east held at the maximums") << 60.0 << 30.0 << 840000.0 << 300000.0;
+        // The location ends as the grid pair in the fields converted back.
+        QTest::addColumn<double>("endLat");
+        QTest::addColumn<double>("endLon");
+        QTest::newRow("Zurich") << 47.375 << 8.5 << 680158.0 << 247671.0 << 47.3749967 << 8.5000025;
+        QTest::newRow("0, 0 held at the minimums")
+            << 0.0 << 0.0 << 480000.0 << 70000.0 << 45.7710652 << 5.8960811;
+        QTest::newRow("far north-east held at the maximums")
+            << 60.0 << 30.0 << 840000.0 << 300000.0 << 47.8064203 << 10.6432539;
     }
     void okInCh1903PutsTheGridPairInRange()
     {
@@ -135,6 +140,8 @@ private slots:
         QFETCH(double, lon);
         QFETCH(double, fieldY);
         QFETCH(double, fieldX);
+        QFETCH(double, endLat);
+        QFETCH(double, endLon);
         Window w(1, 46.9, 7.4);
         QCOMPARE(w.form.edtLocLat->value(), 597056.0);
         pickOnMap(w, [&](TMapDlg *dlg) {
@@ -145,6 +152,10 @@ private slots:
         });
         QCOMPARE(w.form.edtLocLat->value(), fieldY);
         QCOMPARE(w.form.edtLocLon->value(), fieldX);
+        QCOMPARE(w.form.FyCH1903, int(fieldY));
+        QCOMPARE(w.form.FxCH1903, int(fieldX));
+        QVERIFY2(qAbs(w.form.FLat - endLat) < 1e-7, qPrintable(QString::number(w.form.FLat, 'f', 9)));
+        QVERIFY2(qAbs(w.form.FLon - endLon) < 1e-7, qPrintable(QString::number(w.form.FLon, 'f', 9)));
     }
 
     void okWithoutMovingChangesNoField()

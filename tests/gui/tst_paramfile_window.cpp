@@ -1,6 +1,7 @@
 // Reading and writing parameter files through the main window.
 #include "Helper.h"
 #include "ParamFileTestKit.h"
+#include "SwissGrid.h"
 
 #include <QRegularExpression>
 #include <csignal>
@@ -160,6 +161,7 @@ private slots:
         QTest::newRow("5 without marker") << QByteArray("<TRIG_MODE>5</TRIG_MODE>") << 6;
         QTest::newRow("negative without marker") << QByteArray("<TRIG_MODE>-4</TRIG_MODE>") << 0;
         QTest::newRow("word without marker") << QByteArray("<TRIG_MODE>Crest</TRIG_MODE>") << 3;
+        QTest::newRow("largest without marker") << QByteArray("<TRIG_MODE>2147483647</TRIG_MODE>") << -1;
     }
 
     void triggerModeOfOlderFiles()
@@ -171,6 +173,23 @@ private slots:
         QCOMPARE(form.cbTriggerMode->currentIndex(), position);
         saveConfirmed(form, path);
         QCOMPARE(elementText(path, "TRIG_MODE"), QString::number(position));
+    }
+
+    // The location read is shown in the file's coordinate format, with the
+    // Swiss grid pair computed from it.
+    void locationIsShownAsRead()
+    {
+        TForm1 form;
+        openQuietly(form, writeTemp(readBytes(fixture("NYKCONF.xml"))));
+        QCOMPARE(form.cbGPSFormat->currentIndex(), 1);
+        QCOMPARE(form.FLat, 47.1234);
+        QCOMPARE(form.FLon, 8.5432);
+        int x = 0, y = 0;
+        ConvWGS84toCH1903(x, y, 47.1234, 8.5432);
+        QCOMPARE(form.FxCH1903, x);
+        QCOMPARE(form.FyCH1903, y);
+        QCOMPARE(form.edtLocLat->value(), double(y));
+        QCOMPARE(form.edtLocLon->value(), double(x));
     }
 
     void markersGateTheirKeys_data()

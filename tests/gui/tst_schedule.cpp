@@ -489,6 +489,19 @@ private slots:
         QVERIFY(bar->value() > 0);
     }
 
+    void disabledFieldIgnoresTheWheel()
+    {
+        Window w;
+        w.show();
+        w.form.edtT1Start->setText("10:00");
+        w.form.pnlClient->setEnabled(false); // as without a file
+        w.form.FChanged = false;
+
+        wheel(w.form.edtT1Start, -120);
+        QCOMPARE(w.form.edtT1Start->text(), QStringLiteral("10:00"));
+        QVERIFY(!w.form.FChanged);
+    }
+
     void leaving_data()
     {
         QTest::addColumn<int>("mode");

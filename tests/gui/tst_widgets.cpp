@@ -4,6 +4,7 @@
 #include "PopupBox.h"
 #include "SpinBox.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void spinBoxHoldsFloat();
     void spinBoxReportsRealChangesOnly();
     void spinBoxUserSteps();
+    void wheelChangesOnlyAFocusedBox();
 
     void comboBoxPositions();
     void comboBoxUserPick();
@@ -375,3 +377,43 @@ void TestWidgets::expanderCollapsesToHeader()
 
 QTEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"
+
+namespace {
+void turnWheelOver(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+}
+} // namespace
+
+void TestWidgets::wheelChangesOnlyAFocusedBox()
+{
+    QWidget window;
+    auto *spin = new SpinBox(&window);
+    auto *list = new ComboBox(&window);
+    auto *other = new QLineEdit(&window);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list->setCurrentIndex(1);
+    spin->setValue(5);
+    spin->move(0, 0);
+    list->move(0, 40);
+    other->move(0, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    // Scrolling past a box must not change its setting.
+    turnWheelOver(spin);
+    turnWheelOver(list);
+    QCOMPARE(spin->value(), 5.0);
+    QCOMPARE(list->currentIndex(), 1);
+
+    spin->setFocus();
+    turnWheelOver(spin);
+    QCOMPARE(spin->value(), 6.0);
+    list->setFocus();
+    turnWheelOver(list);
+    QCOMPARE(list->currentIndex(), 0);
+}
