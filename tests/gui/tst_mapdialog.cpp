@@ -110,6 +110,7 @@ private slots:
     void initTestCase()
     {
         m_touchScreen = QTest::createTouchDevice();
+        m_touchScreen->setParent(this);
         const QByteArray png = tilePng();
         const QByteArray oddPng = tilePng(OddColumnColour);
         m_tiles.setScript([this, png, oddPng](const LoopbackHttpServer::Request &request) {
