@@ -321,6 +321,7 @@ private:
     // Schedule summary, operation time, time fields (MainFrmSchedule.cpp)
     bool isSignedTimeField(QObject *Field) const;
     void stepTimeField(QObject *Field, int Step);
+    void setTimeFieldText(QLineEdit *Field, const QString &Text);
     // Set while a time field is checked on leaving, so that the focus coming
     // back to it does not check the field it passes through.
     bool m_checkingTimeField = false;

@@ -236,16 +236,24 @@ bool TForm1::isSignedTimeField(QObject *Field) const
     return mode && mode->currentIndex() > 0;
 }
 
+// A time put into a field by the program leaves the caret at the start, so a
+// "-" can be typed in front of a stepped time at once.
+void TForm1::setTimeFieldText(QLineEdit *Field, const QString &Text)
+{
+    Field->setText(Text);
+    Field->setCursorPosition(0);
+}
+
 void TForm1::stepTimeField(QObject *Field, int Step)
 {
     if (auto *field = qobject_cast<QLineEdit *>(Field))
-        field->setText(IncTime15(field->text(), Step, isSignedTimeField(field)));
+        setTimeFieldText(field, IncTime15(field->text(), Step, isSignedTimeField(field)));
 }
 
 void TForm1::cbxTModeChange(QObject *Sender)
 {
     if (auto *field = qobject_cast<QLineEdit *>(TagObject(Sender)))
-        field->setText(QStringLiteral("00:00"));
+        setTimeFieldText(field, QStringLiteral("00:00"));
     OnScheduleChange(Sender);
 }
 
@@ -294,7 +302,7 @@ void TForm1::edtTStartOnExit(QObject *Sender)
     const QScopedValueRollback<bool> checking(m_checkingTimeField, true);
 
     if (field->text().isEmpty())
-        field->setText(QStringLiteral("00:00"));
+        setTimeFieldText(field, QStringLiteral("00:00"));
     QString time = field->text();
     if (time.startsWith(QLatin1Char('-')))
         time.remove(0, 1);
@@ -303,7 +311,9 @@ void TForm1::edtTStartOnExit(QObject *Sender)
         field->setFocus();
         return;
     }
-    field->setText(IncTime15(field->text(), 0, isSignedTimeField(field)));
+    const QString normalised = IncTime15(field->text(), 0, isSignedTimeField(field));
+    if (normalised != field->text())
+        setTimeFieldText(field, normalised);
 }
 
 bool TForm1::edtTStartOnKeyDown(QObject *Sender, QKeyEvent *Event)

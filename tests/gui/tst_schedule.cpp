@@ -455,6 +455,21 @@ private slots:
         QCOMPARE(w.modal.unexpected(), 0);
     }
 
+    void steppedTimeTakesASignInFront()
+    {
+        Window w;
+        w.show();
+        Window::setTime(w.form.cbxT1startMode, Sunset, w.form.edtT1Start, QStringLiteral("00:30"));
+        QLineEdit *field = w.form.edtT1Start;
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), QStringLiteral("00:45"));
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::keyClick(field, Qt::Key_Minus);
+        QCOMPARE(field->text(), QStringLiteral("-00:45"));
+    }
+
     void heldKeyStepsOnce()
     {
         Window w;
