@@ -312,6 +312,7 @@ private:
 private:
     // Device types, factory defaults, profiles (MainFrmDevice.cpp)
     QList<QWidget *> controlsDisabledForTypeA() const;
+    QList<std::pair<Expander *, int>> sectionHeights() const;
     int clientPanelHeight(bool withGSM) const;
 
 private:

@@ -5,15 +5,6 @@
 #include "SwissGrid.h"
 
 namespace {
-// Outer heights of the expanded sections, header included.
-constexpr int ScheduleHeight = 205;
-constexpr int TriggerHeight = 424;
-constexpr int AudioHeight = 127;
-constexpr int GPSHeight = 158;
-constexpr int GSMHeight = 285;
-constexpr int SDCardHeight = 64;
-constexpr int MiscHeight = 128;
-
 // The Trigger section changes its height with the trigger mode; the client
 // panel reserves this much for it instead.
 constexpr int TriggerAllowance = 230;
@@ -24,6 +15,13 @@ QList<QWidget *> TForm1::controlsDisabledForTypeA() const
 {
     return {edtPlaybackVol, cbPBMode,       cbMonitoring,   edtSquelch,     edtPlaybackSpeed, cbGPSMode,
             cbTimeMode,     edtGPSInterval, cbxPowerRelais, cbxDisplayMode, edtBacklight};
+}
+
+// The sections in their order with their outer heights when expanded, header included.
+QList<std::pair<Expander *, int>> TForm1::sectionHeights() const
+{
+    return {{expSchedule, 205}, {expTrigger, 424}, {expAudio, 127}, {expGPS, 158},
+            {expGSM, 285},      {expSDCard, 64},   {expMisc, 128}};
 }
 
 int TForm1::clientPanelHeight(bool withGSM) const
@@ -39,11 +37,7 @@ void TForm1::SwitchMode(TDevType DevType)
     FCurrentDevType = DevType;
     const DevTypeInfo &info = devTypeInfo(DevType);
 
-    const std::pair<Expander *, int> sections[] = {{expSchedule, ScheduleHeight}, {expTrigger, TriggerHeight},
-                                                   {expAudio, AudioHeight},       {expGPS, GPSHeight},
-                                                   {expGSM, GSMHeight},           {expSDCard, SDCardHeight},
-                                                   {expMisc, MiscHeight}};
-    for (const auto &[section, height] : sections) {
+    for (const auto &[section, height] : sectionHeights()) {
         section->setExpanded(true);
         section->setExpandedHeight(height);
     }

@@ -160,6 +160,8 @@ struct Half
             control->setFixedHeight(ControlHeight);
         grid->addWidget(control, row, column, 1, span, Qt::AlignVCenter);
     }
+    // A row of a caption and the control it names for assistive tools.
+    void labelled(int row, const QString &text, QWidget *control, int column = 1, int span = 1);
 };
 
 Half makeHalf(QWidget *parent, int columns, int rows)
@@ -275,9 +277,26 @@ void labelControl(QLabel *caption, QWidget *control)
     control->setAccessibleName(caption->text());
 }
 
+void Half::labelled(int row, const QString &text, QWidget *control, int column, int span)
+{
+    labelControl(caption(row, text), control);
+    put(row, control, column, span);
+}
+
 void labelSwitch(QLabel *caption, TFraMyCheckbox *frame)
 {
     frame->swChecked->setAccessibleName(caption->text() + QLatin1Char(' ') + frame->getCaption());
+}
+
+// A time row: the caption, the mode list, then "<", the time field and ">"
+// from the third column; the caption names the list and the field.
+void timeRow(Half &half, int row, const QString &text, ComboBox *mode, QWidget *timeBox, int span = 1)
+{
+    QLabel *caption = half.caption(row, text);
+    half.put(row, mode);
+    half.put(row, timeBox, 2, span);
+    labelControl(caption, mode);
+    timeBox->findChild<QLineEdit *>()->setAccessibleName(text);
 }
 
 const QStringList TimeModes = {QStringLiteral("Fixed"), QStringLiteral("Sunset"), QStringLiteral("Sunrise")};
@@ -318,11 +337,8 @@ void TForm1::buildLayout()
     expGSM = named(new Expander(QStringLiteral("GSM / SMS / Email"), pnlClient), "expGSM");
     expSDCard = named(new Expander(QStringLiteral("SD Card"), pnlClient), "expSDCard");
     expMisc = named(new Expander(QStringLiteral("Miscellaneous"), pnlClient), "expMisc");
-    // The heights the sections have as laid out; the device-type switch sets them again.
-    const std::pair<Expander *, int> heights[] = {{expSchedule, 205}, {expTrigger, 424}, {expAudio, 127},
-                                                  {expGPS, 158},      {expGSM, 285},     {expSDCard, 64},
-                                                  {expMisc, 128}};
-    for (const auto &[section, height] : heights) {
+    // As laid out the sections have the heights the device-type switch gives them.
+    for (const auto &[section, height] : sectionHeights()) {
         section->setExpandedHeight(height);
         sections->addWidget(section);
     }
@@ -376,32 +392,20 @@ void TForm1::buildSchedule()
 {
     QWidget *content = expSchedule->content();
     auto [l, r] = makeHalves(content, columnOf(content), 2, 5);
-    QLabel *c;
 
     edtDelayDays = spin(l.widget, "edtDelayDays", 0, 999);
-    labelControl(l.caption(0, QStringLiteral("Run for x days:")), edtDelayDays);
-    l.put(0, edtDelayDays);
+    l.labelled(0, QStringLiteral("Run for x days:"), edtDelayDays);
 
-    c = l.caption(1, QStringLiteral("Time frame T1 Start:"));
     cbxT1startMode = combo(l.widget, "cbxT1startMode", TimeModes);
-    l.put(1, cbxT1startMode);
-    l.put(1,
-          timeBox(l.widget, btnT1StartDown, edtT1Start, btnT1StartUp, "btnT1StartDown", "edtT1Start",
-                  "btnT1StartUp", 56),
-          2);
+    timeRow(l, 1, QStringLiteral("Time frame T1 Start:"), cbxT1startMode,
+            timeBox(l.widget, btnT1StartDown, edtT1Start, btnT1StartUp, "btnT1StartDown", "edtT1Start",
+                    "btnT1StartUp", 56));
     edtT1Start->setMaxLength(6);
-    labelControl(c, cbxT1startMode);
-    edtT1Start->setAccessibleName(c->text());
 
-    c = l.caption(2, QStringLiteral("Time frame T1 Stop:"));
     cbxT1stopMode = combo(l.widget, "cbxT1stopMode", TimeModes);
-    l.put(2, cbxT1stopMode);
-    l.put(2,
-          timeBox(l.widget, btnT1StopDown, edtT1Stop, btnT1StopUp, "btnT1StopDown", "edtT1Stop",
-                  "btnT1StopUp", 56),
-          2);
-    labelControl(c, cbxT1stopMode);
-    edtT1Stop->setAccessibleName(c->text());
+    timeRow(l, 2, QStringLiteral("Time frame T1 Stop:"), cbxT1stopMode,
+            timeBox(l.widget, btnT1StopDown, edtT1Stop, btnT1StopUp, "btnT1StopDown", "edtT1Stop",
+                    "btnT1StopUp", 56));
 
     lblT1h = named(l.caption(3, QStringLiteral("T1:")), "lblT1h");
     lblT1 = named(new QLabel(l.widget), "lblT1");
@@ -413,28 +417,17 @@ void TForm1::buildSchedule()
     l.grid->addWidget(lblOperationtime, 4, 1, 1, 2, Qt::AlignVCenter);
 
     edtDelayInterval = spin(r.widget, "edtDelayInterval", 0, 1440);
-    labelControl(r.caption(0, QStringLiteral("Interval [min.]:")), edtDelayInterval);
-    r.put(0, edtDelayInterval);
+    r.labelled(0, QStringLiteral("Interval [min.]:"), edtDelayInterval);
 
-    c = r.caption(1, QStringLiteral("Time frame T2 Start:"));
     cbxT2startMode = combo(r.widget, "cbxT2startMode", TimeModes);
-    r.put(1, cbxT2startMode);
-    r.put(1,
-          timeBox(r.widget, btnT2StartDown, edtT2Start, btnT2StartUp, "btnT2StartDown", "edtT2Start",
-                  "btnT2StartUp", 56),
-          2);
-    labelControl(c, cbxT2startMode);
-    edtT2Start->setAccessibleName(c->text());
+    timeRow(r, 1, QStringLiteral("Time frame T2 Start:"), cbxT2startMode,
+            timeBox(r.widget, btnT2StartDown, edtT2Start, btnT2StartUp, "btnT2StartDown", "edtT2Start",
+                    "btnT2StartUp", 56));
 
-    c = r.caption(2, QStringLiteral("Time frame T2 Stop:"));
     cbxT2stopMode = combo(r.widget, "cbxT2stopMode", TimeModes);
-    r.put(2, cbxT2stopMode);
-    r.put(2,
-          timeBox(r.widget, btnT2StopDown, edtT2Stop, btnT2StopUp, "btnT2StopDown", "edtT2Stop",
-                  "btnT2StopUp", 56),
-          2);
-    labelControl(c, cbxT2stopMode);
-    edtT2Stop->setAccessibleName(c->text());
+    timeRow(r, 2, QStringLiteral("Time frame T2 Stop:"), cbxT2stopMode,
+            timeBox(r.widget, btnT2StopDown, edtT2Stop, btnT2StopUp, "btnT2StopDown", "edtT2Stop",
+                    "btnT2StopUp", 56));
 
     lblT2h = named(r.caption(3, QStringLiteral("T2:")), "lblT2h");
     lblT2 = named(new QLabel(r.widget), "lblT2");
@@ -461,11 +454,9 @@ void TForm1::buildTrigger()
     pnlTrigger = trigger;
     auto [l, r] = t;
     edtPreTrigger = spin(l.widget, "edtPreTrigger", 0, 5000, 100);
-    labelControl(l.caption(0, QStringLiteral("Pre-Trigger time [ms]:")), edtPreTrigger);
-    l.put(0, edtPreTrigger);
+    l.labelled(0, QStringLiteral("Pre-Trigger time [ms]:"), edtPreTrigger);
     edtAutoTriggerMax = spin(l.widget, "edtAutoTriggerMax", 0, 53500, 100);
-    labelControl(l.caption(1, QStringLiteral("Auto Trigger max time [ms]:")), edtAutoTriggerMax);
-    l.put(1, edtAutoTriggerMax);
+    l.labelled(1, QStringLiteral("Auto Trigger max time [ms]:"), edtAutoTriggerMax);
     lblAutoRec = named(l.caption(2, QStringLiteral("Record:")), "lblAutoRec");
     cbxAutorec = switchFrame(l.widget, "cbxAutorec", QStringLiteral("automatically"));
     labelSwitch(lblAutoRec, cbxAutorec);
@@ -474,75 +465,60 @@ void TForm1::buildTrigger()
                           {QStringLiteral("Manual"), QStringLiteral("Continuous"), QStringLiteral("CrestAdv"),
                            QStringLiteral("Crest"), QStringLiteral("Period"), QStringLiteral("SD"),
                            QStringLiteral("Threshold")});
-    labelControl(l.caption(3, QStringLiteral("Mode:")), cbTriggerMode);
-    l.put(3, cbTriggerMode, 1, 0);
+    l.labelled(3, QStringLiteral("Mode:"), cbTriggerMode, 1, 0);
     edtPostTrigger = spin(r.widget, "edtPostTrigger", 0, 10000, 100);
-    labelControl(r.caption(0, QStringLiteral("Post-Trigger time [ms]:")), edtPostTrigger);
-    r.put(0, edtPostTrigger);
+    r.labelled(0, QStringLiteral("Post-Trigger time [ms]:"), edtPostTrigger);
     edtManTriggerMax = spin(r.widget, "edtManTriggerMax", 0, 53500, 100);
-    labelControl(r.caption(1, QStringLiteral("Manual Trigger max time [ms]:")), edtManTriggerMax);
-    r.put(1, edtManTriggerMax);
+    r.labelled(1, QStringLiteral("Manual Trigger max time [ms]:"), edtManTriggerMax);
     edtPostTrigIgnore = spin(r.widget, "edtPostTrigIgnore", 0, 3600, 10);
-    labelControl(r.caption(2, QStringLiteral("Post-Trigger ignore [s]:")), edtPostTrigIgnore);
-    r.put(2, edtPostTrigIgnore);
+    r.labelled(2, QStringLiteral("Post-Trigger ignore [s]:"), edtPostTrigIgnore);
 
     auto [crest, c] = panel("pnlCrest", 98, 3);
     pnlCrest = crest;
     edtTrigNrBlocks = spin(c.first.widget, "edtTrigNrBlocks", 1, 10);
-    labelControl(c.first.caption(0, QStringLiteral("Nbr FFT blocks:")), edtTrigNrBlocks);
-    c.first.put(0, edtTrigNrBlocks);
+    c.first.labelled(0, QStringLiteral("Nbr FFT blocks:"), edtTrigNrBlocks);
     edtTrigPar1 = spin(c.first.widget, "edtTrigPar1", 0, 99);
-    labelControl(c.first.caption(1, QStringLiteral("Min. Effective value:")), edtTrigPar1);
-    c.first.put(1, edtTrigPar1);
+    c.first.labelled(1, QStringLiteral("Min. Effective value:"), edtTrigPar1);
     lblTrigPar3 = named(c.first.caption(2, QStringLiteral("Lowest frequency:")), "lblTrigPar3");
     edtTrigPar3 = spin(c.first.widget, "edtTrigPar3", 0, 127);
     labelControl(lblTrigPar3, edtTrigPar3);
     c.first.put(2, edtTrigPar3);
     edtTrigPar0 = spin(c.second.widget, "edtTrigPar0", 0, 99);
-    labelControl(c.second.caption(0, QStringLiteral("Min. Crest Factor:")), edtTrigPar0);
-    c.second.put(0, edtTrigPar0);
+    c.second.labelled(0, QStringLiteral("Min. Crest Factor:"), edtTrigPar0);
     edtTrigPar2 = spin(c.second.widget, "edtTrigPar2", 0, 99);
-    labelControl(c.second.caption(1, QStringLiteral("Min. Amplitude:")), edtTrigPar2);
-    c.second.put(1, edtTrigPar2);
+    c.second.labelled(1, QStringLiteral("Min. Amplitude:"), edtTrigPar2);
 
     auto [crestAdv, ca] = panel("pnlCrestAdv", 32, 1);
     pnlCrestAdv = crestAdv;
     edtTrigPar6 = spin(ca.first.widget, "edtTrigPar6", 0, 99);
-    labelControl(ca.first.caption(0, QStringLiteral("Min. Crest Factor:")), edtTrigPar6);
-    ca.first.put(0, edtTrigPar6);
+    ca.first.labelled(0, QStringLiteral("Min. Crest Factor:"), edtTrigPar6);
 
     auto [period, p] = panel("pnlPeriod", 32, 1);
     pnlPeriod = period;
     edtTrigPar4 = spin(p.first.widget, "edtTrigPar4", 1, 10);
-    labelControl(p.first.caption(0, QStringLiteral("ProdVal:")), edtTrigPar4);
-    p.first.put(0, edtTrigPar4);
+    p.first.labelled(0, QStringLiteral("ProdVal:"), edtTrigPar4);
     edtTrigPar5 = spin(p.second.widget, "edtTrigPar5", 1, 100);
-    labelControl(p.second.caption(0, QStringLiteral("DivVal:")), edtTrigPar5);
-    p.second.put(0, edtTrigPar5);
+    p.second.labelled(0, QStringLiteral("DivVal:"), edtTrigPar5);
 
     auto [sd, s] = panel("pnlSD", 32, 1);
     pnlSD = sd;
     edtTrigPar9 = spin(s.first.widget, "edtTrigPar9", 1, 10);
     edtTrigPar9->setValue(5);
-    labelControl(s.first.caption(0, QStringLiteral("Sensitivity:")), edtTrigPar9);
-    s.first.put(0, edtTrigPar9);
+    s.first.labelled(0, QStringLiteral("Sensitivity:"), edtTrigPar9);
 
     auto [threshold, th] = panel("pnlThreshold", 33, 1);
     pnlThreshold = threshold;
     GridPanelLayout27 = named(th.first.widget, "GridPanelLayout27");
     edtTrigPar10 = spin(th.first.widget, "edtTrigPar10", -30, 0);
     edtTrigPar10->setValue(-20);
-    labelControl(th.first.caption(0, QStringLiteral("Threshold [dB]:")), edtTrigPar10);
-    th.first.put(0, edtTrigPar10);
+    th.first.labelled(0, QStringLiteral("Threshold [dB]:"), edtTrigPar10);
 
     auto [freq, f] = panel("pnlFreq", 33, 1);
     pnlFreq = freq;
     edtTrigPar7 = spin(f.first.widget, "edtTrigPar7", 2, 155);
-    labelControl(f.first.caption(0, QStringLiteral("Lowest frequency [kHz]:")), edtTrigPar7);
-    f.first.put(0, edtTrigPar7);
+    f.first.labelled(0, QStringLiteral("Lowest frequency [kHz]:"), edtTrigPar7);
     edtTrigPar8 = spin(f.second.widget, "edtTrigPar8", 2, 155);
-    labelControl(f.second.caption(0, QStringLiteral("Highest frequency [kHz]:")), edtTrigPar8);
-    f.second.put(0, edtTrigPar8);
+    f.second.labelled(0, QStringLiteral("Highest frequency [kHz]:"), edtTrigPar8);
 }
 
 void TForm1::buildAudio()
@@ -551,25 +527,19 @@ void TForm1::buildAudio()
     auto [l, r] = makeHalves(content, columnOf(content), 3, 3);
 
     edtPlaybackVol = spin(l.widget, "edtPlaybackVol", 0, 9);
-    labelControl(l.caption(0, QStringLiteral("Volume:")), edtPlaybackVol);
-    l.put(0, edtPlaybackVol);
+    l.labelled(0, QStringLiteral("Volume:"), edtPlaybackVol);
     cbMonitoring = combo(l.widget, "cbMonitoring",
                          {QStringLiteral("Off"), QStringLiteral("On Auto"), QStringLiteral("On Manual")});
-    labelControl(l.caption(1, QStringLiteral("Monitoring (Mixer)*:")), cbMonitoring);
-    l.put(1, cbMonitoring, 1, 0);
+    l.labelled(1, QStringLiteral("Monitoring (Mixer)*:"), cbMonitoring, 1, 0);
     cbMicTestMode = combo(l.widget, "cbMicTestMode", {QStringLiteral("Manual"), QStringLiteral("Auto")});
-    labelControl(l.caption(2, QStringLiteral("Microphone Testmode*:")), cbMicTestMode);
-    l.put(2, cbMicTestMode, 1, 0);
+    l.labelled(2, QStringLiteral("Microphone Testmode*:"), cbMicTestMode, 1, 0);
 
     cbPBMode = combo(r.widget, "cbPBMode", {QStringLiteral("Pitch"), QStringLiteral("Mixer")});
-    labelControl(r.caption(0, QStringLiteral("Playback Mode:")), cbPBMode);
-    r.put(0, cbPBMode, 1, 0);
+    r.labelled(0, QStringLiteral("Playback Mode:"), cbPBMode, 1, 0);
     edtPlaybackSpeed = spin(r.widget, "edtPlaybackSpeed", 1, 20);
-    labelControl(r.caption(1, QStringLiteral("Playback Speed:")), edtPlaybackSpeed);
-    r.put(1, edtPlaybackSpeed);
+    r.labelled(1, QStringLiteral("Playback Speed:"), edtPlaybackSpeed);
     edtSquelch = spin(r.widget, "edtSquelch", 0, 60);
-    labelControl(r.caption(2, QStringLiteral("Squelch (Noise limiter) [s]:")), edtSquelch);
-    r.put(2, edtSquelch);
+    r.labelled(2, QStringLiteral("Squelch (Noise limiter) [s]:"), edtSquelch);
 }
 
 void TForm1::buildGPS()
@@ -581,23 +551,19 @@ void TForm1::buildGPS()
                       {QStringLiteral("Disabled"), QStringLiteral("Enabled"),
                        QStringLiteral("Enabled + GPX Track"), QStringLiteral("Disabled + Manual Location"),
                        QStringLiteral("Disabled + Location at start recording")});
-    labelControl(l.caption(0, QStringLiteral("GPS:")), cbGPSMode);
-    l.put(0, cbGPSMode, 1, 0);
+    l.labelled(0, QStringLiteral("GPS:"), cbGPSMode, 1, 0);
     btnMap = named(new QPushButton(QStringLiteral("..."), l.widget), "btnMap");
     l.caption(1, QStringLiteral("Choose manual Location:"))->setBuddy(btnMap);
     l.put(1, btnMap);
     cbGPSFormat = combo(l.widget, "cbGPSFormat", {QStringLiteral("WGS84"), QStringLiteral("CH1903")});
-    labelControl(l.caption(2, QStringLiteral("Coord. Format:")), cbGPSFormat);
-    l.put(2, cbGPSFormat, 1, 0);
+    l.labelled(2, QStringLiteral("Coord. Format:"), cbGPSFormat, 1, 0);
     cbTimeMode = combo(l.widget, "cbTimeMode",
                        {QStringLiteral("Manual"), QStringLiteral("Auto Update via GPS"),
                         QStringLiteral("Auto Update via GSM")});
-    labelControl(l.caption(3, QStringLiteral("Time Mode:")), cbTimeMode);
-    l.put(3, cbTimeMode, 1, 0);
+    l.labelled(3, QStringLiteral("Time Mode:"), cbTimeMode, 1, 0);
 
     edtGPSInterval = spin(r.widget, "edtGPSInterval", 1, 999);
-    labelControl(r.caption(0, QStringLiteral("Position Update Interval [s]:")), edtGPSInterval);
-    r.put(0, edtGPSInterval);
+    r.labelled(0, QStringLiteral("Position Update Interval [s]:"), edtGPSInterval);
     lblManLocLat = named(r.caption(1, QStringLiteral("Man. Loc. Latitude [WGS84 \u00B0]:")), "lblManLocLat");
     edtLocLat = spin(r.widget, "edtLocLat", -90, 90, 1, 5);
     labelControl(lblManLocLat, edtLocLat);
@@ -607,8 +573,7 @@ void TForm1::buildGPS()
     labelControl(lblManLocLon, edtLocLon);
     r.put(2, edtLocLon, 1, 2);
     edtTimezone = spin(r.widget, "edtTimezone", -12, 13);
-    labelControl(r.caption(3, QStringLiteral("Timezone: UTC (GMT)")), edtTimezone);
-    r.put(3, edtTimezone);
+    r.labelled(3, QStringLiteral("Timezone: UTC (GMT)"), edtTimezone);
 }
 
 void TForm1::buildGSM()
@@ -627,8 +592,7 @@ void TForm1::buildGSM()
         l.put(0, frame, column++);
     }
     edtGSMNumberCode = edit(l.widget, "edtGSMNumberCode");
-    labelControl(l.caption(1, QStringLiteral("\"To\" Phone Prefix:   +")), edtGSMNumberCode);
-    l.put(1, edtGSMNumberCode, 1, 0);
+    l.labelled(1, QStringLiteral("\"To\" Phone Prefix:   +"), edtGSMNumberCode, 1, 0);
     c = l.caption(2, QStringLiteral("Send Email:"));
     cbxEmailStatus = switchFrame(l.widget, "cbxEmailStatus", QStringLiteral("Status"));
     cbxEmailAlert = switchFrame(l.widget, "cbxEmailAlert", QStringLiteral("Alert"));
@@ -639,37 +603,27 @@ void TForm1::buildGSM()
         l.put(2, frame, column++);
     }
     edtAPNServer = edit(l.widget, "edtAPNServer");
-    labelControl(l.caption(3, QStringLiteral("GPRS APN:")), edtAPNServer);
-    l.put(3, edtAPNServer, 1, 0);
+    l.labelled(3, QStringLiteral("GPRS APN:"), edtAPNServer, 1, 0);
     edtSMTPServer = edit(l.widget, "edtSMTPServer");
-    labelControl(l.caption(4, QStringLiteral("SMTP Server:")), edtSMTPServer);
-    l.put(4, edtSMTPServer, 1, 0);
+    l.labelled(4, QStringLiteral("SMTP Server:"), edtSMTPServer, 1, 0);
     edtSMTPUN = edit(l.widget, "edtSMTPUN");
-    labelControl(l.caption(5, QStringLiteral("SMTP Username:")), edtSMTPUN);
-    l.put(5, edtSMTPUN, 1, 0);
+    l.labelled(5, QStringLiteral("SMTP Username:"), edtSMTPUN, 1, 0);
     edtEmailFrom = edit(l.widget, "edtEmailFrom");
-    labelControl(l.caption(6, QStringLiteral("\"From\" Email Address:")), edtEmailFrom);
-    l.put(6, edtEmailFrom, 1, 0);
-    c = l.caption(7, QStringLiteral("Status message send time:"));
+    l.labelled(6, QStringLiteral("\"From\" Email Address:"), edtEmailFrom, 1, 0);
     cbGSMSendMode = combo(l.widget, "cbGSMSendMode", TimeModes);
-    l.put(7, cbGSMSendMode);
-    l.put(7,
-          timeBox(l.widget, btnGSMSendTimeDown, edtGSMSendTime, btnGSMSendTimeUp, "btnGSMSendTimeDown",
-                  "edtGSMSendTime", "btnGSMSendTimeUp", 55),
-          2, 2);
+    timeRow(l, 7, QStringLiteral("Status message send time:"), cbGSMSendMode,
+            timeBox(l.widget, btnGSMSendTimeDown, edtGSMSendTime, btnGSMSendTimeUp, "btnGSMSendTimeDown",
+                    "edtGSMSendTime", "btnGSMSendTimeUp", 55),
+            2);
     edtGSMSendTime->setAlignment(Qt::AlignCenter);
-    labelControl(c, cbGSMSendMode);
-    edtGSMSendTime->setAccessibleName(c->text());
 
     r.caption(0, QStringLiteral("\"To\":"));
     lblSMSPhoneNumber = named(new QLabel(QStringLiteral("+"), r.widget), "lblSMSPhoneNumber");
     r.put(0, lblSMSPhoneNumber, 1, 0);
     edtGSMNumber = edit(r.widget, "edtGSMNumber");
-    labelControl(r.caption(1, QStringLiteral("\"To\" Phone Number:")), edtGSMNumber);
-    r.put(1, edtGSMNumber, 1, 0);
+    r.labelled(1, QStringLiteral("\"To\" Phone Number:"), edtGSMNumber, 1, 0);
     edtAPNUN = edit(r.widget, "edtAPNUN");
-    labelControl(r.caption(3, QStringLiteral("APN Username:")), edtAPNUN);
-    r.put(3, edtAPNUN);
+    r.labelled(3, QStringLiteral("APN Username:"), edtAPNUN);
     lblAPNPW = named(new QLabel(QStringLiteral("Password:"), r.widget), "lblAPNPW");
     r.put(3, lblAPNPW, 2);
     edtAPNPW = edit(r.widget, "edtAPNPW");
@@ -677,8 +631,7 @@ void TForm1::buildGSM()
     labelControl(lblAPNPW, edtAPNPW);
     r.put(3, edtAPNPW, 3);
     cbSMTPMode = combo(r.widget, "cbSMTPMode", {QStringLiteral("Unencrypted"), QStringLiteral("SSL")});
-    labelControl(r.caption(4, QStringLiteral("SMTP Mode:")), cbSMTPMode);
-    r.put(4, cbSMTPMode);
+    r.labelled(4, QStringLiteral("SMTP Mode:"), cbSMTPMode);
     auto *portCaption = new QLabel(QStringLiteral("Port:"), r.widget);
     r.put(4, portCaption, 2);
     edtSMTPPort = spin(r.widget, "edtSMTPPort", 0, 32768);
@@ -690,8 +643,7 @@ void TForm1::buildGSM()
     labelControl(lblSMTPPW, edtSMTPPW);
     r.put(5, edtSMTPPW, 1, 0);
     edtEmailTo = edit(r.widget, "edtEmailTo");
-    labelControl(r.caption(6, QStringLiteral("\"To\" Email Address:")), edtEmailTo);
-    r.put(6, edtEmailTo, 1, 0);
+    r.labelled(6, QStringLiteral("\"To\" Email Address:"), edtEmailTo, 1, 0);
     lblGSMSendTime = named(new QLabel(r.widget), "lblGSMSendTime");
     r.grid->addWidget(lblGSMSendTime, 7, 0, 1, r.columns + 1, Qt::AlignVCenter);
 
@@ -710,8 +662,7 @@ void TForm1::buildSDCard()
     cbFolders = combo(l.widget, "cbFolders",
                       {QStringLiteral("No Folders"), QStringLiteral("Daily"), QStringLiteral("Weekly"),
                        QStringLiteral("Monthly")});
-    labelControl(l.caption(0, QStringLiteral("Folders:")), cbFolders);
-    l.put(0, cbFolders, 1, 0);
+    l.labelled(0, QStringLiteral("Folders:"), cbFolders, 1, 0);
 
     GridPanelLayout3 = named(r.widget, "GridPanelLayout3");
     Label8 = named(r.caption(0, QStringLiteral("NKWiFi*:")), "Label8");
@@ -729,8 +680,7 @@ void TForm1::buildMisc()
     cbxDisplayMode = combo(l.widget, "cbxDisplayMode",
                            {QStringLiteral("Auto All"), QStringLiteral("Auto Rec"),
                             QStringLiteral("Auto GPS"), QStringLiteral("Custom")});
-    labelControl(l.caption(0, QStringLiteral("Display:")), cbxDisplayMode);
-    l.put(0, cbxDisplayMode, 1, 0);
+    l.labelled(0, QStringLiteral("Display:"), cbxDisplayMode, 1, 0);
 
     // Both controls sit beside their caption, so that each is announced by it.
     c = l.caption(1, QStringLiteral("Backlight [%]:"));
