@@ -94,6 +94,9 @@ TMapDlg::TMapDlg(QWidget *owner) : QDialog(owner), m_search(new PlaceSearch(this
 
     connect(btnSearch, &QPushButton::clicked, this, &TMapDlg::btnSearchClick);
     connect(cbSearch, &SearchComboBox::popupClosed, this, &TMapDlg::cbSearchChange);
+    // Typed keys reach the combo box, which hands them to its line edit past any filter
+    // there; keys sent to the line edit itself do not reach the combo box.
+    cbSearch->installEventFilter(this);
     cbSearch->lineEdit()->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TMapDlg::reject);
@@ -218,8 +221,13 @@ void TMapDlg::reject()
 
 bool TMapDlg::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == cbSearch->lineEdit() && e->type() == QEvent::KeyRelease)
-        cbSearchKeyUp(static_cast<QKeyEvent *>(e)->key());
+    if ((watched == cbSearch || watched == cbSearch->lineEdit()) && e->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cbSearchKeyUp(key);
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, e);
 }
 

@@ -380,6 +380,36 @@ private slots:
         QCOMPARE(map->markerHint(), QStringLiteral("43,42200 / -81,63700"));
     }
 
+    void enterTypedIntoTheFocusedFieldSearches_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterTypedIntoTheFocusedFieldSearches()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        m_answer = xml(TwoHits);
+        auto dlg = openDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        dlg->cbSearch->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zurich"));
+        QCOMPARE(dlg->cbSearch->currentText(), QStringLiteral("Zurich"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QCOMPARE(m_server.targets(), QList<QByteArray>{"/search.php?format=xml&limit=10&q=Zurich"});
+        QCOMPARE(dlg->places().size(), 2);
+        QVERIFY(dlg->isVisible());
+
+        // With the first hit selected, Enter does not search again.
+        dlg->cbSearch->hidePopup();
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QCOMPARE(m_server.requests().size(), 1);
+        QVERIFY(dlg->isVisible());
+    }
+
     void enterSearchesOnlyWithoutASelection()
     {
         m_answer = xml(TwoHits);
