@@ -15,8 +15,10 @@
 namespace {
 const QString DefaultBaseUrl = QStringLiteral("https://nominatim.openstreetmap.org");
 
-// A number as the service writes it: decimal point, no group separators.
-bool readCoordinate(const QDomElement &place, const QString &attribute, double &value, QString &error)
+// A number as the service writes it: decimal point, no group separators; a coordinate
+// (what) at most limit degrees from 0.
+bool readCoordinate(const QDomElement &place, const QString &attribute, const QString &what, double limit,
+                    double &value, QString &error)
 {
     const QString text = place.attribute(attribute);
     QLocale c = QLocale::c();
@@ -25,6 +27,10 @@ bool readCoordinate(const QDomElement &place, const QString &attribute, double &
     value = c.toDouble(text, &ok);
     if (!ok || !std::isfinite(value)) {
         error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
+        return false;
+    }
+    if (qAbs(value) > limit) {
+        error = QStringLiteral("'%1' is not a valid %2").arg(text, what);
         return false;
     }
     return true;
@@ -104,8 +110,10 @@ PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body, const QByte
             continue;
         TPlace hit;
         hit.name = place.attribute(QStringLiteral("display_name"));
-        if (!readCoordinate(place, QStringLiteral("lat"), hit.lat, answer.error) ||
-            !readCoordinate(place, QStringLiteral("lon"), hit.lon, answer.error))
+        if (!readCoordinate(place, QStringLiteral("lat"), QStringLiteral("latitude"), 90.0, hit.lat,
+                            answer.error) ||
+            !readCoordinate(place, QStringLiteral("lon"), QStringLiteral("longitude"), 180.0, hit.lon,
+                            answer.error))
             return answer;
         answer.places << hit;
     }

@@ -13,6 +13,10 @@ double worldSize(int zoom)
 
 QPointF project(double lat, double lon, int zoom)
 {
+    if (std::isnan(lat))
+        lat = 0.0;
+    if (!(lon >= -180.0 && lon <= 180.0))
+        lon = std::isfinite(lon) ? std::remainder(lon, 360.0) : 0.0;
     const double size = worldSize(zoom);
     const double phi = qDegreesToRadians(qBound(-MaxLatitude, lat, MaxLatitude));
     const double x = (lon + 180.0) / 360.0 * size;
@@ -36,6 +40,10 @@ QRect visibleTiles(const QPointF &centre, const QSize &view, int zoom)
 {
     const double left = centre.x() - view.width() / 2.0;
     const double top = centre.y() - view.height() / 2.0;
+    // Further out no tile index fits an int.
+    constexpr double Reach = 1 << 30;
+    if (!(qAbs(left) <= Reach && qAbs(top) <= Reach))
+        return QRect();
     const int lastRow = (1 << zoom) - 1;
     const int x0 = int(std::floor(left / TileSize));
     const int x1 = int(std::floor((left + view.width() - 1) / TileSize));

@@ -22,7 +22,9 @@ struct GeoPoint
 // Width and height of the whole map in pixels at the zoom level.
 double worldSize(int zoom);
 
-// World pixel of a position; latitudes beyond the Mercator limit land on its edge.
+// World pixel of a position; latitudes beyond the Mercator limit land on its edge, a
+// longitude beyond the date line is taken round the world, and a value that is not a
+// number (or an infinite longitude) counts as 0.
 QPointF project(double lat, double lon, int zoom);
 
 // Position of a world pixel; the longitude is brought into -180 .. 180, the latitude
@@ -31,7 +33,8 @@ GeoPoint unproject(const QPointF &world, int zoom);
 
 // Indexes of the tiles that a view of the given size around the world pixel centre
 // touches. Columns may lie outside 0 .. 2^zoom - 1 where the view crosses the date line
-// (wrapTileX gives the tile to load); rows are cut to the world.
+// (wrapTileX gives the tile to load); rows are cut to the world. A centre that is not a
+// number or lies worlds away touches none.
 QRect visibleTiles(const QPointF &centre, const QSize &view, int zoom);
 
 // The column within 0 .. 2^zoom - 1 that an unbounded column repeats.

@@ -240,6 +240,16 @@ private slots:
             << true;
         QTest::newRow("root holding only blanks")
             << 11 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("latitude beyond the pole after a hit")
+            << 13 << QStringList{QStringLiteral("Bern")} << QStringLiteral("'123.5' is not a valid latitude")
+            << false;
+        QTest::newRow("longitude far beyond the date line")
+            << 14 << QStringList() << QStringLiteral("'1e300' is not a valid longitude") << false;
+        QTest::newRow("longitude just beyond the date line")
+            << 15 << QStringList() << QStringLiteral("'-180.0001' is not a valid longitude") << false;
+        QTest::newRow("latitude and longitude at their limits")
+            << 16 << QStringList{QStringLiteral("North Pole"), QStringLiteral("South Pole")} << emptyBox
+            << true;
     }
     void showsTheAnswer()
     {
@@ -268,6 +278,12 @@ private slots:
                                    "<place display_name=\"Z\xFCrich\" lat=\"47.3769\" lon=\"8.5417\"/>"
                                    "<place display_name=\"B\xE2le\" lat=\"47.56\" lon=\"7.59\"/></r>",
                                    "text/xml; charset=\"ISO-8859-1\""),
+            xml("<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\"/>"
+                "<place display_name=\"Beyond\" lat=\"123.5\" lon=\"7.2\"/></r>"),
+            xml("<r><place display_name=\"Far\" lat=\"10\" lon=\"1e300\"/></r>"),
+            xml("<r><place display_name=\"Near\" lat=\"10\" lon=\"-180.0001\"/></r>"),
+            xml("<r><place display_name=\"North Pole\" lat=\"90\" lon=\"180\"/>"
+                "<place display_name=\"South Pole\" lat=\"-90.0\" lon=\"-180\"/></r>"),
         };
         m_answer = answers.at(answer);
 

@@ -20,6 +20,17 @@ private slots:
         QTest::newRow("beyond the limit is the edge") << 89.0 << 0.0 << 1 << QPointF(256, 0);
         QTest::newRow("Zurich z14") << 47.3769 << 8.5417 << 14 << QPointF(2196670.018, 1468785.111);
         QTest::newRow("Sydney z10") << -33.8568 << 151.2153 << 10 << QPointF(241183.621, 157300.060);
+        // Values no position has stay inside the world.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("latitude not a number") << nan << 0.0 << 0 << QPointF(128, 128);
+        QTest::newRow("latitude infinite") << -inf << 0.0 << 0 << QPointF(128, 256);
+        QTest::newRow("latitude huge") << 1e300 << 0.0 << 0 << QPointF(128, 0);
+        QTest::newRow("longitude not a number") << 0.0 << nan << 0 << QPointF(128, 128);
+        QTest::newRow("longitude infinite") << 0.0 << inf << 0 << QPointF(128, 128);
+        QTest::newRow("longitude huge") << 0.0 << 1e300 << 0 << QPointF(128, 128);
+        QTest::newRow("longitude past the date line") << 0.0 << 370.0 << 0 << QPointF(135.111, 128);
+        QTest::newRow("longitude past the date line, west") << 0.0 << -370.0 << 0 << QPointF(120.889, 128);
     }
     void projectsPositions()
     {
@@ -73,6 +84,14 @@ private slots:
             << 0.0 << 180.0 << 2 << QSize(721, 481) << QRect(QPoint(2, 1), QPoint(5, 2));
         QTest::newRow("rows cut at the pole")
             << MaxLatitude << 0.0 << 2 << QSize(721, 481) << QRect(QPoint(0, 0), QPoint(3, 0));
+        // West of the map's edge the columns count down from -1, not from 0.
+        QTest::newRow("left edge less than a tile west of the map")
+            << 0.0 << -60.0 << 2 << QSize(721, 481) << QRect(QPoint(-1, 1), QPoint(2, 2));
+        QTest::newRow("centred on the western edge")
+            << 0.0 << -180.0 << 2 << QSize(721, 481) << QRect(QPoint(-2, 1), QPoint(1, 2));
+        QTest::newRow("left edge one pixel west of the map")
+            << 0.0 << -180.0 + 359.0 / 1024 * 360 << 2 << QSize(720, 480)
+            << QRect(QPoint(-1, 1), QPoint(2, 2));
     }
     void findsTheTilesOfAView()
     {
@@ -82,6 +101,23 @@ private slots:
         QFETCH(QSize, view);
         QFETCH(QRect, tiles);
         QCOMPARE(visibleTiles(project(lat, lon, zoom), view, zoom), tiles);
+    }
+
+    void aViewAroundNoPointOfTheWorldHasNoTiles_data()
+    {
+        QTest::addColumn<QPointF>("centre");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("x not a number") << QPointF(nan, 512);
+        QTest::newRow("y not a number") << QPointF(512, nan);
+        QTest::newRow("x infinite") << QPointF(-inf, 512);
+        QTest::newRow("x huge") << QPointF(1e300, 512);
+        QTest::newRow("y huge") << QPointF(512, -1e300);
+    }
+    void aViewAroundNoPointOfTheWorldHasNoTiles()
+    {
+        QFETCH(QPointF, centre);
+        QVERIFY(visibleTiles(centre, QSize(721, 481), 2).isEmpty());
     }
 
     void wrapsColumnsAndFillsTheTemplate()
