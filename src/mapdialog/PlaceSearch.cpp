@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -89,9 +90,21 @@ PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body, const QByte
     int column = 0;
     // The charset of the header wins over the document's own encoding declaration.
     QStringDecoder decoder(charset.constData());
-    const bool parsed = decoder.isValid()
-                            ? document.setContent(decoder.decode(body), &message, &line, &column)
-                            : document.setContent(body, &message, &line, &column);
+    const QString decoded = decoder.isValid() ? QString(decoder.decode(body)) : QString();
+    QXmlStreamReader prolog;
+    if (decoder.isValid())
+        prolog.addData(decoded);
+    else
+        prolog.addData(body);
+    while (!prolog.atEnd() && prolog.readNext() != QXmlStreamReader::StartElement) {
+        if (prolog.tokenType() == QXmlStreamReader::DTD) {
+            answer.error =
+                QStringLiteral("The answer of the place search declares a document type and is not read.");
+            return answer;
+        }
+    }
+    const bool parsed = decoder.isValid() ? document.setContent(decoded, &message, &line, &column)
+                                          : document.setContent(body, &message, &line, &column);
     if (!parsed) {
         answer.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return answer;
@@ -132,7 +145,19 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
     QTimer deadline;
     deadline.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Given up as soon as the declared length or the bytes arrived show it too large.
+    const auto checkSize = [&]() {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxAnswerBytes ||
+            reply->bytesAvailable() > MaxAnswerBytes) {
+            tooLarge = true;
+            reply->abort();
+            loop.quit();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, checkSize);
+    connect(reply, &QNetworkReply::readyRead, &loop, checkSize);
     connect(&deadline, &QTimer::timeout, &loop, [&]() {
         timedOut = true;
         reply->abort();
@@ -152,6 +177,9 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
     } else if (status < 200 || status > 299) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         error = QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason).trimmed();
+    } else if (tooLarge) {
+        error = QStringLiteral("The answer of the place search is larger than %1 MB.")
+                    .arg(MaxAnswerBytes / (1024 * 1024));
     } else if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString(); // the connection broke during the body
     } else {

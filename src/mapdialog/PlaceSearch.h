@@ -32,6 +32,8 @@ public:
     };
 
     static constexpr int DefaultTimeoutMs = 30000;
+    // A real answer of ten hits has a few kB; a larger one is not read.
+    static constexpr qint64 MaxAnswerBytes = 2 * 1024 * 1024;
     // Requests less than this many whole seconds apart are throttled...
     static constexpr int ThrottleSeconds = 2;
     // ...by this pause before the later one.
@@ -56,12 +58,14 @@ public:
 
     // Reads the hits of an XML answer, decoded by the charset that the answer's header
     // declares, if any and known. Latitude and longitude are read with a decimal point
-    // whatever the user's locale.
+    // whatever the user's locale. An answer with a document type is refused, as its
+    // entities could expand a small answer to gigabytes.
     static Answer parseAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());
 
     // Sends the request and waits for the answer while the event loop runs on. Returns
     // false with the reason in error for a failed connection, an answer status other than
-    // 2xx (redirects are not followed) and a time-out. The charset is the one that the
+    // 2xx (redirects are not followed), a time-out and an answer larger than MaxAnswerBytes,
+    // which is given up as soon as it shows. The charset is the one that the
     // answer's Content-Type declares, or empty.
     bool get(const QString &text, QByteArray &body, QByteArray &charset, QString &error);
 

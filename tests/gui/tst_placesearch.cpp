@@ -350,6 +350,46 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void refusesAnOversizedAnswer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("box");
+        const QString tooLarge = QStringLiteral("The answer of the place search is larger than 2 MB.");
+        QTest::newRow("declared 1 GB, still coming") << 0 << tooLarge;
+        QTest::newRow("no length, 3 MB and still coming") << 1 << tooLarge;
+        QTest::newRow("3 MB, complete") << 2 << tooLarge;
+        QTest::newRow("entities declared")
+            << 3
+            << QStringLiteral("The answer of the place search declares a document type and is not read.");
+    }
+    void refusesAnOversizedAnswer()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, box);
+        const QByteArray hit = "<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\"/><!-- ";
+        const QByteArray padding(3 * 1024 * 1024, 'x');
+        QList<Response> answers = {xml(hit), xml(hit + padding), xml(hit + padding + " --></r>"),
+                                   xml("<!DOCTYPE r [<!ENTITY b \"Bern\">]><r><place display_name=\"&b;\" "
+                                       "lat=\"46.9480\" lon=\"7.4474\"/></r>")};
+        answers[0].declaredLength = qint64(1) << 30;
+        answers[1].noContentLength = true;
+        m_answer = answers.at(answer);
+
+        auto dlg = openDialog();
+        dlg->placeSearch()->setTimeoutMs(8000);
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
+        search(*dlg, QStringLiteral("Bern"));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answerer.texts(), QStringList{box});
+        QVERIFY(dlg->places().isEmpty());
+        QCOMPARE(dlg->cbSearch->count(), 0);
+        QVERIFY(dlg->isVisible() && dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void reportsARefusedConnection()
     {
         QTcpServer closed;

@@ -87,7 +87,10 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket *socket)
         m_requests << request;
         m_peakOpen = qMax(m_peakOpen, ++m_open);
 
-        const Response response = m_script ? m_script(request) : Response{404, "Not Found", {}, {}, 0, false};
+        Response notFound;
+        notFound.status = 404;
+        notFound.reason = "Not Found";
+        const Response response = m_script ? m_script(request) : notFound;
         if (response.silent)
             continue;
         if (response.delayMs > 0) {
@@ -110,7 +113,11 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Response &response)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto &header : response.headers)
         out += header.first + ": " + header.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.noContentLength)
+        out += "Content-Length: " +
+               QByteArray::number(response.declaredLength >= 0 ? response.declaredLength
+                                                               : response.body.size()) +
+               "\r\n";
     out += "\r\n" + response.body;
     socket->write(out);
 }

@@ -34,8 +34,10 @@ public:
         QByteArray reason = "OK";
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
-        int delayMs = 0;     // answer later
-        bool silent = false; // never answer
+        int delayMs = 0;              // answer later
+        bool silent = false;          // never answer
+        qint64 declaredLength = -1;   // Content-Length sent in place of the body's size
+        bool noContentLength = false; // none sent: the body would end with the connection
     };
 
     using Script = std::function<Response(const Request &)>;
