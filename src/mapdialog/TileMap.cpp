@@ -19,8 +19,47 @@ const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z
 // The tile server's terms ask for this credit on every map that shows its tiles.
 const QString Attribution = QStringLiteral("\u00A9 OpenStreetMap contributors");
 constexpr int TilesInMemory = 400;
+// The tile servers' usage policy asks to keep a tile this long when the server names no
+// time of its own.
+constexpr int DaysToKeepTiles = 7;
 // Two fingers always wobble a little while they pinch; only a clear turn rotates the map.
 constexpr double TurnThreshold = 10.0;
+
+// A disk cache that keeps the tiles of a server that sends no expiry headers for
+// DaysToKeepTiles; those the server gives a lifetime or forbids to keep follow the server.
+class TileDiskCache : public QNetworkDiskCache
+{
+public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
+    {
+        if (!namesItsLifetime(metaData)) {
+            QNetworkCacheMetaData kept = metaData;
+            kept.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(DaysToKeepTiles));
+            return QNetworkDiskCache::prepare(kept);
+        }
+        return QNetworkDiskCache::prepare(metaData);
+    }
+
+private:
+    static bool namesItsLifetime(const QNetworkCacheMetaData &metaData)
+    {
+        for (const QNetworkCacheMetaData::RawHeader &header : metaData.rawHeaders()) {
+            const QByteArray name = header.first.toLower();
+            if (name == "expires")
+                return true;
+            if (name != "cache-control")
+                continue;
+            for (const QByteArray &directive : header.second.toLower().split(',')) {
+                const QByteArray key = directive.split('=').first().trimmed();
+                if (key == "max-age" || key == "s-maxage" || key == "no-cache" || key == "no-store")
+                    return true;
+            }
+        }
+        return false;
+    }
+};
 
 QPointF rotated(const QPointF &p, double degrees)
 {
@@ -71,7 +110,7 @@ void TileMap::setTileUrl(const QString &urlTemplate)
 void TileMap::setLocalCache(const QString &folder)
 {
     m_cacheFolder = folder;
-    auto *cache = new QNetworkDiskCache(m_net);
+    auto *cache = new TileDiskCache(m_net);
     cache->setCacheDirectory(folder);
     m_net->setCache(cache);
 }

@@ -72,6 +72,7 @@ private:
     LoopbackHttpServer m_tiles;
     QTemporaryDir m_temp;
     int m_tileStatus = 200;
+    QList<QPair<QByteArray, QByteArray>> m_tileHeaders;
     QPointingDevice *m_touchScreen = nullptr;
 
     std::unique_ptr<TMapDlg> showDialog(double lat, double lon)
@@ -124,7 +125,7 @@ private slots:
             const QList<QByteArray> parts = request.target.split('/');
             const bool odd = parts.value(1) == "striped" && parts.value(3).toInt() % 2 == 1;
             r = LoopbackHttpServer::ok(odd ? oddPng : png, "image/png");
-            r.headers << qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"));
+            r.headers << m_tileHeaders;
             r.delayMs = 30;
             return r;
         });
@@ -137,6 +138,7 @@ private slots:
     void init()
     {
         m_tileStatus = 200;
+        m_tileHeaders = {qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"))};
         QLocale::setDefault(QLocale::c());
     }
 
@@ -243,6 +245,49 @@ private slots:
         QTRY_VERIFY(!again->ECNativeMap1->loading());
         QCOMPARE(again->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
         QCOMPARE(m_tiles.targets(), QList<QByteArray>());
+    }
+
+    void keepsTilesAsLongAsTheServerAllows_data()
+    {
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<bool>("fetchedAgain");
+        const QByteArray lastWeek = QLocale::c()
+                                        .toString(QDateTime::currentDateTimeUtc().addDays(-7),
+                                                  QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+                                        .toLatin1() +
+                                    " GMT";
+        QTest::newRow("no expiry header") << Headers() << false;
+        QTest::newRow("only the time of the last change")
+            << Headers{qMakePair(QByteArray("Last-Modified"), lastWeek)} << false;
+        QTest::newRow("public, no age")
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("public"))} << false;
+        QTest::newRow("a day") << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"))}
+                               << false;
+        QTest::newRow("ask every time")
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache"))} << true;
+        QTest::newRow("expired last week") << Headers{qMakePair(QByteArray("Expires"), lastWeek)} << true;
+    }
+    void keepsTilesAsLongAsTheServerAllows()
+    {
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        QFETCH(Headers, headers);
+        QFETCH(bool, fetchedAgain);
+        m_tileHeaders = headers;
+        const QString cache = m_temp.filePath(QStringLiteral("cache-%1").arg(QTest::currentDataTag()));
+        const auto open = [&]() {
+            auto dlg = std::make_unique<TMapDlg>();
+            dlg->ECNativeMap1->setLocalCache(cache);
+            dlg->show();
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+            QCOMPARE(dlg->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
+        };
+        m_tiles.clearLog();
+        open();
+        QCOMPARE(m_tiles.requests().size(), 8);
+        m_tiles.clearLog();
+        open();
+        QCOMPARE(m_tiles.requests().size(), fetchedAgain ? 8 : 0);
     }
 
     void retriesFailedTilesOnTheNextView()
