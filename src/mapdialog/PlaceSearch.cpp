@@ -163,13 +163,20 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
         reply->abort();
     });
     deadline.start(m_timeoutMs);
+    m_reply = reply;
+    m_loop = &loop;
+    m_aborted = false;
     if (!reply->isFinished())
         loop.exec();
+    m_reply = nullptr;
+    m_loop = nullptr;
     deadline.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool ok = false;
-    if (timedOut) {
+    if (m_aborted) {
+        error.clear();
+    } else if (timedOut) {
         error = QStringLiteral("The place search got no answer within %1 seconds.")
                     .arg(QLocale().toString(m_timeoutMs / 1000.0, 'g', 3));
     } else if (status == 0) {
@@ -189,6 +196,16 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
     }
     reply->deleteLater();
     return ok;
+}
+
+void PlaceSearch::abort()
+{
+    if (!m_loop)
+        return;
+    m_aborted = true;
+    if (m_reply)
+        m_reply->abort();
+    m_loop->quit();
 }
 
 void PlaceSearch::pause(int ms)

@@ -4,10 +4,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
+class QEventLoop;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // One hit of the place search.
 struct TPlace
@@ -68,12 +71,17 @@ public:
     // which is given up as soon as it shows. The charset is the one that the
     // answer's Content-Type declares, or empty.
     bool get(const QString &text, QByteArray &body, QByteArray &charset, QString &error);
+    // Ends a get that waits for its answer; it returns false with no error.
+    void abort();
 
     // Waits while the event loop runs on.
     static void pause(int ms);
 
 private:
     QNetworkAccessManager *m_net;
+    QPointer<QNetworkReply> m_reply; // the one a get waits for
+    QEventLoop *m_loop = nullptr;
+    bool m_aborted = false;
     QUrl m_base;
     int m_timeoutMs = DefaultTimeoutMs;
 };

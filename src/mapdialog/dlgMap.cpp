@@ -5,6 +5,7 @@
 #include "TileMap.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -213,10 +214,21 @@ void TMapDlg::resizeEvent(QResizeEvent *e)
 
 void TMapDlg::reject()
 {
-    // A search in progress holds the dialog open.
-    if (m_searching)
+    // A search in progress holds the dialog open against the user's Esc and close box.
+    if (m_searching && !m_searchAbandoned)
         return;
     QDialog::reject();
+}
+
+void TMapDlg::closeEvent(QCloseEvent *e)
+{
+    // A close that does not come from the window system is the program's: it is quitting
+    // (a signal, the session's end) and must not wait for the search.
+    if (m_searching && !e->spontaneous()) {
+        m_searchAbandoned = true;
+        m_search->abort();
+    }
+    QDialog::closeEvent(e);
 }
 
 bool TMapDlg::eventFilter(QObject *watched, QEvent *e)
@@ -291,15 +303,21 @@ void TMapDlg::btnSearchClick()
         return;
 
     setSearching(true);
+    m_searchAbandoned = false;
     if (PlaceSearch::mustPause(FLastRequest, Clock::now()))
         PlaceSearch::pause(PlaceSearch::ThrottlePauseMs);
-    FLastRequest = Clock::now();
     QByteArray body;
     QByteArray charset;
     QString error;
     const QString text = cbSearch->currentText();
-    const bool answered = m_search->get(text, body, charset, error);
+    bool answered = false;
+    if (!m_searchAbandoned) {
+        FLastRequest = Clock::now();
+        answered = m_search->get(text, body, charset, error);
+    }
     setSearching(false);
+    if (m_searchAbandoned)
+        return;
     if (!answered) {
         MessageBoxes::error(this, error);
         return;

@@ -72,6 +72,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -104,5 +105,6 @@ private:
 
     PlaceSearch *m_search;
     bool m_searching = false;
+    bool m_searchAbandoned = false;
     QPointer<QWidget> m_focusBeforeSearch;
 };

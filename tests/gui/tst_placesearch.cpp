@@ -390,6 +390,57 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void aQuitRequestEndsASearch_data()
+    {
+        QTest::addColumn<bool>("inThePause");
+        QTest::newRow("waiting for the answer") << false;
+        QTest::newRow("in the pause before the request") << true;
+    }
+    void aQuitRequestEndsASearch()
+    {
+        QFETCH(bool, inThePause);
+        Response silent;
+        silent.silent = true;
+        m_answer = silent;
+        Clock::setFixed(m_start);
+        TMapDlg dlg;
+        if (!inThePause)
+            Clock::setFixed(m_start.addSecs(60));
+        dlg.placeSearch()->setTimeoutMs(8000);
+        dlg.cbSearch->setEditText(QStringLiteral("Bern"));
+
+        // The dialog is shown as the main window shows it, and the quit comes the way the
+        // program's signal handler sends it.
+        int result = -1;
+        QTimer::singleShot(0, &dlg, [&]() { result = dlg.exec(); });
+        QTimer::singleShot(50, &dlg, [&]() { QTest::mouseClick(dlg.btnSearch, Qt::LeftButton); });
+        QTimer quitter;
+        connect(&quitter, &QTimer::timeout, this, [&]() {
+            if (QApplication::overrideCursor() && (inThePause || !m_server.requests().isEmpty())) {
+                quitter.stop();
+                QCoreApplication::quit();
+            }
+        });
+        quitter.start(10);
+        // Should the quit be lost, the test ends the loop itself and fails.
+        QTimer failsafe;
+        connect(&failsafe, &QTimer::timeout, this, [&]() {
+            if (QWidget *box = QApplication::activeModalWidget(); box && box != &dlg)
+                box->close();
+            QCoreApplication::exit(1);
+        });
+        failsafe.start(6000);
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(m_server.requests().size(), inThePause ? 0 : 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void reportsARefusedConnection()
     {
         QTcpServer closed;
