@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
+#include <QtConcurrentRun>
 #include <QtMath>
 
 #include <cmath>
@@ -61,6 +62,31 @@ private:
     }
 };
 
+// On a worker thread: the tile as the screen draws it, so the GUI thread only wraps it.
+QImage decodeTile(const QByteArray &data)
+{
+    QImage image;
+    if (!image.loadFromData(data))
+        return QImage();
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// Removes the entries whose tiles are not needed and returns them.
+template <typename T> QList<T> takeUnneeded(QHash<quint64, T> &entries, const QSet<quint64> &needed)
+{
+    QList<T> taken;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (needed.contains(it.key())) {
+            ++it;
+        } else {
+            taken << it.value();
+            it = entries.erase(it);
+        }
+    }
+    return taken;
+}
+
 QPointF rotated(const QPointF &p, double degrees)
 {
     if (degrees == 0.0)
@@ -79,6 +105,8 @@ TileMap::TileMap(QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Two threads keep up with any tile server and leave the other cores to the window.
+    m_decoders.setMaxThreadCount(2);
     // Tiles are asked for once the view has settled, not for every step on the way there.
     m_requestTimer.setSingleShot(true);
     m_requestTimer.setInterval(0);
@@ -252,6 +280,9 @@ bool TileMap::hitsMarker(const QPoint &point) const
 void TileMap::clear()
 {
     m_hasMarker = false;
+    for (QFutureWatcher<QImage> *decoding : std::as_const(m_decoding))
+        cancelDecoding(decoding);
+    m_decoding.clear();
     m_tiles.clear();
     update();
 }
@@ -314,7 +345,8 @@ void TileMap::requestTiles()
             const int x = TileMath::wrapTileX(column, m_zoom);
             const quint64 key = tileKey(m_zoom, x, y);
             needed.insert(key);
-            if (m_tiles.contains(key) || m_pending.contains(key) || m_failed.contains(key))
+            if (m_tiles.contains(key) || m_pending.contains(key) || m_decoding.contains(key) ||
+                m_failed.contains(key))
                 continue;
             QNetworkRequest request(QUrl(TileMath::tileUrl(m_tileUrl, m_zoom, x, y)));
             request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
@@ -324,18 +356,11 @@ void TileMap::requestTiles()
             connect(reply, &QNetworkReply::finished, this, [this, reply, key]() { tileArrived(reply, key); });
         }
     }
-    // Tiles that went out of view while loading are not waited for.
-    QList<QNetworkReply *> stale;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (needed.contains(it.key())) {
-            ++it;
-        } else {
-            stale << it.value();
-            it = m_pending.erase(it);
-        }
-    }
-    for (QNetworkReply *reply : std::as_const(stale))
+    // Tiles that went out of view while loading are not waited for, nor decoded.
+    for (QNetworkReply *reply : takeUnneeded(m_pending, needed))
         reply->abort();
+    for (QFutureWatcher<QImage> *decoding : takeUnneeded(m_decoding, needed))
+        cancelDecoding(decoding);
 }
 
 void TileMap::tileArrived(QNetworkReply *reply, quint64 key)
@@ -344,15 +369,36 @@ void TileMap::tileArrived(QNetworkReply *reply, quint64 key)
     if (m_pending.value(key) != reply)
         return; // given up on in requestTiles
     m_pending.remove(key);
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image.loadFromData(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError) {
+        m_failed.insert(key);
+        return;
+    }
+    auto *decoding = new QFutureWatcher<QImage>(this);
+    m_decoding.insert(key, decoding);
+    connect(decoding, &QFutureWatcherBase::finished, this,
+            [this, decoding, key]() { tileDecoded(decoding, key); });
+    decoding->setFuture(QtConcurrent::run(&m_decoders, decodeTile, reply->readAll()));
+}
+
+void TileMap::tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key)
+{
+    decoding->deleteLater();
+    if (m_decoding.value(key) != decoding)
+        return; // cancelled
+    m_decoding.remove(key);
+    QImage image = decoding->future().takeResult();
     if (image.isNull()) {
         m_failed.insert(key);
         return;
     }
-    m_tiles.insert(key, new QPixmap(QPixmap::fromImage(image)));
+    m_tiles.insert(key, new QPixmap(QPixmap::fromImage(std::move(image))));
     update();
+}
+
+void TileMap::cancelDecoding(QFutureWatcher<QImage> *decoding)
+{
+    decoding->cancel();
+    decoding->deleteLater();
 }
 
 bool TileMap::event(QEvent *e)

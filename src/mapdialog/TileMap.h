@@ -4,10 +4,12 @@
 
 #include <QCache>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,8 +71,11 @@ public:
     // Where the marker's picture lies in the widget.
     QRect markerRect() const;
 
-    // Whether tiles of the view are still to be asked for or on their way.
-    bool loading() const { return m_requestTimer.isActive() || !m_pending.isEmpty(); }
+    // Whether tiles of the view are still to be asked for, on their way or being decoded.
+    bool loading() const
+    {
+        return m_requestTimer.isActive() || !m_pending.isEmpty() || !m_decoding.isEmpty();
+    }
 
     // Removes the marker and forgets the tiles held in memory.
     void clear();
@@ -123,6 +128,9 @@ private:
     void viewChanged();
     void requestTiles();
     void tileArrived(QNetworkReply *reply, quint64 key);
+    void tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key);
+    // Stops the decoding of a tile the view no longer needs; one not yet begun never runs.
+    void cancelDecoding(QFutureWatcher<QImage> *decoding);
     static quint64 tileKey(int zoom, int x, int y);
 
     QNetworkAccessManager *m_net;
@@ -131,6 +139,10 @@ private:
     QTimer m_requestTimer;
     QCache<quint64, QPixmap> m_tiles;
     QHash<quint64, QNetworkReply *> m_pending;
+    // Tiles are decoded on threads of their own, so that the map follows the user while a
+    // view loads.
+    QThreadPool m_decoders;
+    QHash<quint64, QFutureWatcher<QImage> *> m_decoding;
     QSet<quint64> m_failed;
     QRect m_failedRange;
     int m_failedZoom = -1;

@@ -73,6 +73,7 @@ private:
     QTemporaryDir m_temp;
     int m_tileStatus = 200;
     QList<QPair<QByteArray, QByteArray>> m_tileHeaders;
+    QByteArray m_tileBody; // in place of the plain tile, when set
     QPointingDevice *m_touchScreen = nullptr;
 
     std::unique_ptr<TMapDlg> showDialog(double lat, double lon)
@@ -124,7 +125,7 @@ private slots:
             // Under /striped/ the odd tile columns have a colour of their own.
             const QList<QByteArray> parts = request.target.split('/');
             const bool odd = parts.value(1) == "striped" && parts.value(3).toInt() % 2 == 1;
-            r = LoopbackHttpServer::ok(odd ? oddPng : png, "image/png");
+            r = LoopbackHttpServer::ok(!m_tileBody.isEmpty() ? m_tileBody : odd ? oddPng : png, "image/png");
             r.headers << m_tileHeaders;
             r.delayMs = 30;
             return r;
@@ -138,6 +139,7 @@ private slots:
     void init()
     {
         m_tileStatus = 200;
+        m_tileBody.clear();
         m_tileHeaders = {qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"))};
         QLocale::setDefault(QLocale::c());
     }
@@ -288,6 +290,41 @@ private slots:
         m_tiles.clearLog();
         open();
         QCOMPARE(m_tiles.requests().size(), fetchedAgain ? 8 : 0);
+    }
+
+    void staysResponsiveWhileTilesAreDecoded()
+    {
+        // Small files of large tiles, which take a while to decode.
+        QImage pattern(2048, 2048, QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
+            for (int x = 0; x < pattern.width(); ++x)
+                line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
+        }
+        QBuffer buffer(&m_tileBody);
+        buffer.open(QIODevice::WriteOnly);
+        pattern.save(&buffer, "PNG", 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!QImage::fromData(m_tileBody).isNull());
+        const qint64 decodeMs = clock.elapsed();
+
+        auto dlg = std::make_unique<TMapDlg>();
+        TileMap *map = dlg->ECNativeMap1;
+        map->setLocalCache(m_temp.filePath(QStringLiteral("cache-pattern")));
+        qint64 longestPause = 0;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this, [&]() { longestPause = qMax(longestPause, clock.restart()); });
+        dlg->show();
+        clock.restart();
+        beat.start(1);
+        QTRY_VERIFY(!map->loading());
+        beat.stop();
+        QVERIFY(map->grab().toImage().pixelColor(5, 5) != QColor(0xdd, 0xdd, 0xdd));
+        QVERIFY2(longestPause < decodeMs, qPrintable(QStringLiteral("the window stood still for %1 ms, a "
+                                                                    "tile takes %2 ms to decode")
+                                                         .arg(longestPause)
+                                                         .arg(decodeMs)));
     }
 
     void retriesFailedTilesOnTheNextView()
