@@ -194,8 +194,11 @@ private slots:
         m_server.setScript([&](const LoopbackHttpServer::Request &) {
             enabled = dlg->isEnabled();
             cursor = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
-            // Esc while the search runs does not close the dialog.
+            // Esc and the close box while the search runs do not close the dialog.
             dlg->reject();
+            QCloseEvent closeBox; // as the window system sends it
+            QSpontaneKeyEvent::setSpontaneous(&closeBox);
+            QApplication::sendEvent(dlg->windowHandle(), &closeBox);
             return xml(TwoHits);
         });
         search(*dlg, QStringLiteral("Bern"));
