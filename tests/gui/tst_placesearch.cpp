@@ -80,6 +80,25 @@ private:
         QTest::mouseClick(dlg.btnSearch, Qt::LeftButton);
     }
 
+    // A search whose answer fails ends within 5 s with no hits, the dialog usable again; the
+    // texts of the boxes it showed go to boxes.
+    void failingSearch(int timeoutMs, QStringList &boxes)
+    {
+        auto dlg = openDialog();
+        dlg->placeSearch()->setTimeoutMs(timeoutMs);
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
+        search(*dlg, QStringLiteral("Bern"));
+        boxes = answerer.texts();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(dlg->places().isEmpty());
+        QCOMPARE(dlg->cbSearch->count(), 0);
+        QVERIFY(dlg->isVisible() && dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -337,20 +356,10 @@ private slots:
         Response silent;
         silent.silent = true;
         m_answer = silent;
-        auto dlg = openDialog();
-        dlg->placeSearch()->setTimeoutMs(300);
-        ModalAnswerer answerer;
-        answerer.press(QMessageBox::Ok);
-        QElapsedTimer timer;
-        timer.start();
-        search(*dlg, QStringLiteral("Bern"));
-        QVERIFY(timer.elapsed() < 5000);
-        QCOMPARE(answerer.texts().size(), 1);
-        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")),
-                 qPrintable(answerer.texts().first()));
-        QVERIFY(dlg->places().isEmpty());
-        QVERIFY(dlg->isVisible() && dlg->isEnabled());
-        QVERIFY(!QApplication::overrideCursor());
+        QStringList boxes;
+        failingSearch(300, boxes);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(QLatin1String("no answer")), qPrintable(boxes.first()));
     }
 
     void refusesAnOversizedAnswer_data()
@@ -378,19 +387,9 @@ private slots:
         answers[1].noContentLength = true;
         m_answer = answers.at(answer);
 
-        auto dlg = openDialog();
-        dlg->placeSearch()->setTimeoutMs(8000);
-        ModalAnswerer answerer;
-        answerer.press(QMessageBox::Ok);
-        QElapsedTimer timer;
-        timer.start();
-        search(*dlg, QStringLiteral("Bern"));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(answerer.texts(), QStringList{box});
-        QVERIFY(dlg->places().isEmpty());
-        QCOMPARE(dlg->cbSearch->count(), 0);
-        QVERIFY(dlg->isVisible() && dlg->isEnabled());
-        QVERIFY(!QApplication::overrideCursor());
+        QStringList boxes;
+        failingSearch(8000, boxes);
+        QCOMPARE(boxes, QStringList{box});
     }
 
     void aQuitRequestEndsASearch_data()
