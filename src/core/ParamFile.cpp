@@ -2,6 +2,8 @@
 
 #include "IntConv.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -346,6 +348,34 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
+}
+
+bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    // The previous file stays whole until the new one is complete. Unbuffered,
+    // a short write (a full disk) shows as such instead of being committed.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+ParamDocument ParamDocument::failed(const QString &error)
+{
+    ParamDocument doc;
+    doc.m_error = error;
+    return doc;
+}
+
+ParamDocument ParamDocument::read(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    return parse(file.readAll());
 }
 
 ParamDocument ParamDocument::parse(const QByteArray &bytes)
