@@ -132,6 +132,11 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
 // reason in *error when the file could not be written.
 bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error);
 
+// Far above any real parameter file (a few kilobytes) and any text the
+// window can hold: a larger file, or a longer element text, is refused.
+constexpr qint64 maxParamFileSize = 4 * 1024 * 1024;
+constexpr qsizetype maxParamElementText = 1024 * 1024;
+
 // The first element of one key in a read file.
 struct ParamElement
 {
