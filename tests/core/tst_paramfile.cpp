@@ -117,7 +117,8 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("encoding");
         QTest::addColumn<QString>("control");
-        QTest::newRow("NYKTOR: percent") << int(dtNYKTOR) << 1 << int(ParamEncoding::Number) << "edtBacklight";
+        QTest::newRow("NYKTOR: percent")
+            << int(dtNYKTOR) << 1 << int(ParamEncoding::Number) << "edtBacklight";
         QTest::newRow("NYKTOR C: list position")
             << int(dtNYKTOR_C) << 1 << int(ParamEncoding::Index) << "cbBacklight";
         QTest::newRow("NYKTOR A: none") << int(dtNYKTOR_A) << 0 << 0 << "";
@@ -392,7 +393,8 @@ private slots:
             QCOMPARE(file.write(old), old.size());
         }
         QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)) == 0);
-        const QByteArray bytes = "<NykConf>\n  <TIMEZONE>" + QByteArray(300, '2') + "</TIMEZONE>\n</NykConf>\n";
+        const QByteArray bytes =
+            "<NykConf>\n  <TIMEZONE>" + QByteArray(300, '2') + "</TIMEZONE>\n</NykConf>\n";
 
         const int result = asOrdinaryUser([&]() {
             if (sizeLimit > 0) {
@@ -520,7 +522,8 @@ private slots:
         for (int i = 0; i < 10000; ++i)
             manyElements += "<DMCUSTOM_L1>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</DMCUSTOM_L1>";
         manyElements += "</NykConf>";
-        QByteArray parameterEntities = "<!DOCTYPE NykConf [<!ENTITY % p \"<!--" + QByteArray(4000, 'x') + "-->\">";
+        QByteArray parameterEntities =
+            "<!DOCTYPE NykConf [<!ENTITY % p \"<!--" + QByteArray(4000, 'x') + "-->\">";
         for (int i = 0; i < 100000; ++i)
             parameterEntities += "%p;";
         parameterEntities += "]><NykConf/>";
@@ -528,21 +531,29 @@ private slots:
         const QByteArray tail = "</DMCUSTOM_L1></NykConf>";
         const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
 
-        QTest::newRow("entity blow-up in one element") << oneElement << "entit" << "";
-        QTest::newRow("entity blow-up over many elements") << manyElements << "entit" << "";
-        QTest::newRow("parameter entities in the declarations") << parameterEntities << "entit" << "";
+        QTest::newRow("entity blow-up in one element") << oneElement << "entit"
+                                                       << "";
+        QTest::newRow("entity blow-up over many elements") << manyElements << "entit"
+                                                           << "";
+        QTest::newRow("parameter entities in the declarations") << parameterEntities << "entit"
+                                                                << "";
         QTest::newRow("one small entity")
-            << "<!DOCTYPE NykConf [<!ENTITY e \"x\">]>" + head + "&e;" + tail << "entit" << "";
+            << "<!DOCTYPE NykConf [<!ENTITY e \"x\">]>" + head + "&e;" + tail << "entit"
+            << "";
         QTest::newRow("larger than any parameter file")
-            << head + QByteArray(int(maxParamFileSize), ' ') + tail << "too large" << "";
+            << head + QByteArray(int(maxParamFileSize), ' ') + tail << "too large"
+            << "";
         QTest::newRow("element text beyond its bound")
-            << head + QByteArray(int(maxParamElementText) + 1, 'x') + tail << "DMCUSTOM_L1" << "";
+            << head + QByteArray(int(maxParamElementText) + 1, 'x') + tail << "DMCUSTOM_L1"
+            << "";
         QTest::newRow("lone surrogate through UTF-7")
-            << utf7 + head + "a+2AA-b" + tail << "character that XML cannot carry" << "";
+            << utf7 + head + "a+2AA-b" + tail << "character that XML cannot carry"
+            << "";
         QTest::newRow("lone low surrogate through UTF-7")
-            << utf7 + head + "+3AA-" + tail << "character that XML cannot carry" << "";
-        QTest::newRow("UTF-7 that XML carries") << utf7 + head + "+AOQ-+2D3eAA-" + tail << ""
-                                                << QStringLiteral("\u00e4\U0001F600");
+            << utf7 + head + "+3AA-" + tail << "character that XML cannot carry"
+            << "";
+        QTest::newRow("UTF-7 that XML carries")
+            << utf7 + head + "+AOQ-+2D3eAA-" + tail << "" << QStringLiteral("\u00e4\U0001F600");
         QTest::newRow("Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head + "\xe4" + tail
                                  << "" << QStringLiteral("\u00e4");
         QTest::newRow("UTF-8 with a byte order mark")

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         if (step.decoding == ParamDecoding::Credential && value.error.isEmpty())
-            check(decodeCredential(encodeCredential(value.text, QStringLiteral("\n"))) == trimmedText(value.text));
+            check(decodeCredential(encodeCredential(value.text, QStringLiteral("\n"))) ==
+                  trimmedText(value.text));
         if (step.decoding == ParamDecoding::Coordinate)
             check(scaledCoordinate(value.coordinate) == StrToIntDef(element.text, step.defaultValue));
         if (!seen.contains(key)) {
