@@ -223,8 +223,9 @@ QString positionText(const QString &text, qsizetype position)
         .arg(position - lineStart + 1);
 }
 
-// The document's characters, decoded as the XML reader decodes them: by the
-// byte order mark, else by the encoding the declaration names, else as UTF-8.
+// The document's characters: decoded by the byte order mark, else by the
+// encoding the declaration names, else as UTF-8. The document is then parsed
+// from these characters, so what is checked here is exactly what is read.
 std::optional<QString> decodeDocument(const QByteArray &bytes, QString *error)
 {
     QStringDecoder decoder;
