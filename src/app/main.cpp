@@ -45,6 +45,9 @@ void quitOnSignals(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit a write then fails with EFBIG, so a save reports
+    // its error and the edits stay, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvath AG"));
     QApplication::setApplicationName(QStringLiteral("NYKCONFEditor"));

@@ -2,6 +2,8 @@
 
 #include "IntConv.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -182,24 +184,74 @@ int base64Value(char16_t c)
     return -1;
 }
 
-// The characters an XML 1.0 document can carry.
-bool isXmlText(const QString &text)
+// The position of the first character an XML 1.0 document cannot carry, or -1.
+qsizetype firstNonXmlCharacter(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
-            return false;
+            return i;
         if (c == 0xFFFE || c == 0xFFFF)
-            return false;
+            return i;
         if (QChar::isHighSurrogate(c)) {
             if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
-                return false;
+                return i;
             ++i;
         } else if (QChar::isLowSurrogate(c)) {
-            return false;
+            return i;
         }
     }
-    return true;
+    return -1;
+}
+
+bool isXmlText(const QString &text)
+{
+    return firstNonXmlCharacter(text) < 0;
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("The file is too large for a parameter file (more than %1 MB).")
+        .arg(maxParamFileSize / (1024 * 1024));
+}
+
+QString positionText(const QString &text, qsizetype position)
+{
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    return QStringLiteral("line %1, column %2")
+        .arg(text.left(position).count(QLatin1Char('\n')) + 1)
+        .arg(position - lineStart + 1);
+}
+
+// The document's characters: decoded by the byte order mark, else by the
+// encoding the declaration names, else as UTF-8. The document is then parsed
+// from these characters, so what is checked here is exactly what is read.
+std::optional<QString> decodeDocument(const QByteArray &bytes, QString *error)
+{
+    QStringDecoder decoder;
+    if (const auto marked = QStringConverter::encodingForData(bytes, u'<')) {
+        decoder = QStringDecoder(*marked);
+    } else {
+        // The first token is the declaration; nothing further is parsed yet.
+        QXmlStreamReader declaration(bytes);
+        declaration.readNext();
+        if (declaration.hasError()) {
+            *error = declaration.errorString();
+            return std::nullopt;
+        }
+        const QByteArray name = declaration.documentEncoding().toLatin1();
+        decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.constData());
+        if (!decoder.isValid()) {
+            *error = QStringLiteral("Encoding %1 is unsupported").arg(QLatin1String(name));
+            return std::nullopt;
+        }
+    }
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *error = QStringLiteral("The file holds bytes that are no text in its encoding.");
+        return std::nullopt;
+    }
+    return text;
 }
 } // namespace
 
@@ -341,17 +393,84 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(root);
-    for (const auto &kv : values)
-        xml.writeTextElement(kv.first, kv.second);
+    for (const auto &kv : values) {
+        if (!kv.second.contains(QLatin1Char('\r'))) {
+            xml.writeTextElement(kv.first, kv.second);
+            continue;
+        }
+        // XML reads a raw CR back as LF; a character reference comes back as CR.
+        xml.writeStartElement(kv.first);
+        const QStringList parts = kv.second.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                xml.writeEntityReference(QStringLiteral("#13"));
+            if (!parts.at(i).isEmpty())
+                xml.writeCharacters(parts.at(i));
+        }
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
 }
 
-ParamDocument ParamDocument::parse(const QByteArray &bytes)
+bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    // The previous file stays whole until the new one is complete. Unbuffered,
+    // a short write (a full disk) shows as such instead of being committed.
+    QSaveFile file(fileName);
+    // A folder the user may not write (a shared or SD-card folder) takes no
+    // temporary file: the file is then written in place.
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+ParamDocument ParamDocument::failed(const QString &error)
 {
     ParamDocument doc;
-    QXmlStreamReader xml(bytes);
+    doc.m_error = error;
+    return doc;
+}
+
+ParamDocument ParamDocument::read(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    // Refused before reading: a huge file would hold the program for minutes.
+    if (file.size() > maxParamFileSize)
+        return failed(tooLargeText());
+    return parse(file.read(maxParamFileSize + 1));
+}
+
+ParamDocument ParamDocument::parse(const QByteArray &bytes)
+{
+    if (bytes.size() > maxParamFileSize)
+        return failed(tooLargeText());
+    QString error;
+    const std::optional<QString> text = decodeDocument(bytes, &error);
+    if (!text)
+        return failed(error);
+    // The XML reader bounds each entity but not how often one is used: a few
+    // hundred kilobytes could expand to gigabytes. No parameter file declares
+    // entities, so none is expanded at all.
+    if (text->contains(QLatin1String("<!ENTITY")))
+        return failed(QStringLiteral("The file declares entities, which no parameter file holds."));
+    // A lone surrogate (through an encoding such as UTF-7) would be read, but
+    // could never be saved again.
+    const qsizetype bad = firstNonXmlCharacter(*text);
+    if (bad >= 0)
+        return failed(QStringLiteral("The file holds a character that XML cannot carry (%1).")
+                          .arg(positionText(*text, bad)));
+
+    ParamDocument doc;
+    // From text, the reader takes the characters as they are and ignores the declared encoding.
+    QXmlStreamReader xml(*text);
     xml.setNamespaceProcessing(false);
 
     enum class Node { None, Text, CData };
@@ -361,6 +480,7 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
     ParamElement current;
     Node last = Node::None;
     int nodes = 0;
+    qsizetype textSize = 0; // of the current child, its descendants included
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -374,6 +494,7 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
                 current = ParamElement();
                 last = Node::None;
                 nodes = 0;
+                textSize = 0;
             } else if (depth == 3 && keep) {
                 current.error =
                     QStringLiteral("Element %1 holds a child element instead of a single text.").arg(key);
@@ -385,6 +506,13 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
             --depth;
             break;
         case QXmlStreamReader::Characters:
+            textSize += xml.text().size();
+            if (depth >= 2 && textSize > maxParamElementText) {
+                xml.raiseError(QStringLiteral("Element %1 holds more than %2 characters.")
+                                   .arg(key)
+                                   .arg(maxParamElementText));
+                break;
+            }
             if (depth == 2 && keep) {
                 // Adjacent character data is one text node; each CDATA section is one of its own.
                 const Node node = xml.isCDATA() ? Node::CData : Node::Text;

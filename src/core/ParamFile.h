@@ -128,6 +128,15 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
                                              const QList<QPair<QString, QString>> &values,
                                              QString *error = nullptr);
 
+// Writes the bytes to the file, replacing it as a whole; false with the
+// reason in *error when the file could not be written.
+bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error);
+
+// Far above any real parameter file (a few kilobytes) and any text the
+// window can hold: a larger file, or a longer element text, is refused.
+constexpr qint64 maxParamFileSize = 4 * 1024 * 1024;
+constexpr qsizetype maxParamElementText = 1024 * 1024;
+
 // The first element of one key in a read file.
 struct ParamElement
 {
@@ -142,6 +151,8 @@ class ParamDocument
 {
 public:
     static ParamDocument parse(const QByteArray &bytes);
+    // The file's document; a file that cannot be read gives the reason as the error.
+    static ParamDocument read(const QString &fileName);
 
     // Empty for a well-formed document, else the parser's message.
     QString error() const { return m_error; }
@@ -152,6 +163,8 @@ public:
     uint8_t markers() const;
 
 private:
+    static ParamDocument failed(const QString &error);
+
     QString m_error;
     QString m_root;
     QHash<QString, ParamElement> m_elements;

@@ -6,10 +6,8 @@
 #include "SwissGrid.h"
 #include "dlgChooseDevType.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
-#include <QSaveFile>
 
 namespace {
 const char *const NoFileText = "Open or create new...";
@@ -140,13 +138,7 @@ ReadOutcome readParamFile(TForm1 &form, const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile())
         return ReadOutcome::Untouched;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showReadError(form, fileName, file.errorString());
-        return ReadOutcome::Untouched;
-    }
-    const ParamDocument doc = ParamDocument::parse(file.readAll());
-    file.close();
+    const ParamDocument doc = ParamDocument::read(fileName);
     if (!doc.error().isEmpty()) {
         showReadError(form, fileName, doc.error());
         return ReadOutcome::Untouched;
@@ -283,15 +275,7 @@ bool TForm1::SaveNykConf(const QString &FileName)
     QString error;
     const std::optional<QByteArray> bytes =
         buildParamDocument(QLatin1String(devTypeInfo(FCurrentDevType).rootElement), values, &error);
-    if (bytes) {
-        // The previous file stays whole until the new one is complete. Unbuffered,
-        // a short write (a full disk) shows as such instead of being committed.
-        QSaveFile file(FileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*bytes) != bytes->size() ||
-            !file.commit())
-            error = file.errorString();
-    }
-    if (!error.isEmpty()) {
+    if (!bytes || !writeParamFile(FileName, *bytes, &error)) {
         MessageBoxes::error(this,
                             QStringLiteral("Can not write %1.").arg(FileName) + PlatformLineBreak() + error);
         return false;

@@ -1,7 +1,14 @@
 #include "ParamFile.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const ReadStep &stepOf(int number)
@@ -24,6 +31,35 @@ QStringList keysOf(TDevType type)
 QString repeated(const QString &s, int n)
 {
     return s.repeated(n);
+}
+
+// The largest resident size the process has had so far, in bytes.
+qint64 peakMemory()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// <!DOCTYPE NykConf [<!ENTITY e "xxx...">]>, the entity 4000 characters long.
+QByteArray entityDeclaration()
+{
+    return "<!DOCTYPE NykConf [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+}
+
+// Runs work in a child process that acts as an ordinary user; the child's
+// exit code is work's result.
+int asOrdinaryUser(const std::function<int()> &work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
 }
 } // namespace
 
@@ -75,17 +111,34 @@ private slots:
         QCOMPARE(keys.last(), QStringLiteral("DMCUSTOM_L2"));
     }
 
+    void backlightHasOneMeaningPerType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("NYKTOR: percent")
+            << int(dtNYKTOR) << 1 << int(ParamEncoding::Number) << "edtBacklight";
+        QTest::newRow("NYKTOR C: list position")
+            << int(dtNYKTOR_C) << 1 << int(ParamEncoding::Index) << "cbBacklight";
+        QTest::newRow("NYKTOR A: none") << int(dtNYKTOR_A) << 0 << 0 << "";
+    }
+
     void backlightHasOneMeaningPerType()
     {
-        for (TDevType type : {dtNYKTOR, dtNYKTOR_C}) {
-            for (const ParamKey &k : paramKeysFor(type)) {
-                if (QLatin1String(k.key) != QLatin1String("BACKLIGHT_VAL"))
-                    continue;
-                QCOMPARE(k.encoding, type == dtNYKTOR ? ParamEncoding::Number : ParamEncoding::Index);
-                QCOMPARE(QLatin1String(k.controls[0]),
-                         QLatin1String(type == dtNYKTOR ? "edtBacklight" : "cbBacklight"));
-            }
+        QFETCH(int, type);
+        QFETCH(int, rows);
+        QFETCH(int, encoding);
+        QFETCH(QString, control);
+        int found = 0;
+        for (const ParamKey &k : paramKeysFor(TDevType(type))) {
+            if (QLatin1String(k.key) != QLatin1String("BACKLIGHT_VAL"))
+                continue;
+            ++found;
+            QCOMPARE(int(k.encoding), encoding);
+            QCOMPARE(QLatin1String(k.controls[0]), control);
         }
+        QCOMPARE(found, rows);
     }
 
     // The writer and the reader must name the same control for a key, and
@@ -282,6 +335,90 @@ private slots:
         QCOMPARE(doc.element("GPRS_PW").text, repeated("4oKs", 19) + "\n");
     }
 
+    // XML reads a raw CR back as LF; texts must come back as they were.
+    void textsComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR inside") << QStringLiteral("a\rb");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb");
+        QTest::newRow("CR alone") << QStringLiteral("\r");
+        QTest::newRow("CRs at both ends") << QStringLiteral("\r\r x \r");
+        QTest::newRow("LF and tab") << QStringLiteral("\ta\nb\t");
+        QTest::newRow("markup signs and CR") << QStringLiteral("<&>\r\"'");
+        QTest::newRow("blanks") << QStringLiteral("  ");
+    }
+
+    void textsComeBackAsWritten()
+    {
+        QFETCH(QString, text);
+        const std::optional<QByteArray> bytes =
+            buildParamDocument(QStringLiteral("NykConf"), {{"DMCUSTOM_L1", text}, {"DMCUSTOM_L2", "b"}});
+        QVERIFY(bytes);
+        QVERIFY(!bytes->contains('\r'));
+        const ParamDocument doc = ParamDocument::parse(*bytes);
+        QCOMPARE(doc.error(), QString());
+        QCOMPARE(doc.element("DMCUSTOM_L1").text, text);
+        QCOMPARE(doc.element("DMCUSTOM_L2").text, QStringLiteral("b"));
+        // each element still stands on a line of its own
+        QVERIFY(bytes->contains("\n  <DMCUSTOM_L2>b</DMCUSTOM_L2>\n</NykConf>"));
+        QVERIFY(bytes->contains("\n  <DMCUSTOM_L1>"));
+    }
+
+    // Writing as an ordinary user: a file the user may write in a folder the
+    // user may not write is written in place; the reason of a real failure is
+    // reported; a write cut short by a file-size limit is never taken as done.
+    void writeWhereTheFolderIsNotWritable_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("sizeLimit"); // 0: none
+        QTest::addColumn<bool>("written");
+        QTest::newRow("writable file") << 0666 << 0 << true;
+        QTest::newRow("read-only file") << 0644 << 0 << false;
+        QTest::newRow("writable file, size limit") << 0666 << 100 << false;
+    }
+
+    void writeWhereTheFolderIsNotWritable()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(int, sizeLimit);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString path = dir.filePath("NYKCONF.xml");
+        const QByteArray old = "<NykConf>\n  <TIMEZONE>1</TIMEZONE>\n</NykConf>\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)) == 0);
+        const QByteArray bytes =
+            "<NykConf>\n  <TIMEZONE>" + QByteArray(300, '2') + "</TIMEZONE>\n</NykConf>\n";
+
+        const int result = asOrdinaryUser([&]() {
+            if (sizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit = {rlim_t(sizeLimit), rlim_t(sizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            QString error;
+            const bool ok = writeParamFile(path, bytes, &error);
+            if (ok != error.isEmpty())
+                return 3;
+            return ok ? 0 : 1;
+        });
+        QCOMPARE(result, written ? 0 : 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        if (written)
+            QCOMPARE(now, bytes);
+        else if (sizeLimit == 0)
+            QCOMPARE(now, old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NYKCONF.xml"}));
+    }
+
     void documentRefusesTextsXmlCannotCarry()
     {
         QString error;
@@ -296,28 +433,31 @@ private slots:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("error"); // empty: the element reads
         auto row = [](const char *name, const QByteArray &inner, bool present, const QString &text,
-                      bool readable) {
-            QTest::newRow(name) << "<NykConf>" + inner + "</NykConf>" << present << text << readable;
+                      const QString &error) {
+            QTest::newRow(name) << "<NykConf>" + inner + "</NykConf>" << present << text << error;
         };
-        row("plain", "<TIMEZONE>3</TIMEZONE>", true, "3", true);
-        row("missing", "<OTHER>3</OTHER>", false, "", true);
-        row("empty", "<TIMEZONE/>", true, "", true);
-        row("blanks kept", "<TIMEZONE> 3 </TIMEZONE>", true, " 3 ", true);
-        row("first of two counts", "<TIMEZONE>3</TIMEZONE><TIMEZONE>4</TIMEZONE>", true, "3", true);
-        row("bad second ignored", "<TIMEZONE>3</TIMEZONE><TIMEZONE><X/></TIMEZONE>", true, "3", true);
-        row("bad first counts", "<TIMEZONE><X/></TIMEZONE><TIMEZONE>4</TIMEZONE>", true, "", false);
-        row("child element", "<TIMEZONE>3<X/></TIMEZONE>", true, "", false);
-        row("comment beside text", "<TIMEZONE>3<!-- c --></TIMEZONE>", true, "", false);
-        row("comment alone", "<TIMEZONE><!-- c --></TIMEZONE>", true, "", false);
-        row("instruction", "<TIMEZONE><?pi x?>3</TIMEZONE>", true, "", false);
-        row("CDATA alone", "<TIMEZONE><![CDATA[<3>]]></TIMEZONE>", true, "<3>", true);
-        row("text and CDATA", "<TIMEZONE>3<![CDATA[4]]></TIMEZONE>", true, "", false);
-        row("references are text", "<TIMEZONE>&#45;&#x35;&amp;</TIMEZONE>", true, "-5&", true);
-        row("deeper elements are no keys", "<X><TIMEZONE>3</TIMEZONE></X>", false, "", true);
-        row("attributes ignored", "<TIMEZONE unit=\"h\">3</TIMEZONE>", true, "3", true);
-        row("other case is another key", "<timezone>3</timezone>", false, "", true);
+        const QString child = "Element TIMEZONE holds a child element instead of a single text.";
+        const QString markup = "Element TIMEZONE holds markup beside or instead of its text.";
+        const QString texts = "Element TIMEZONE holds more than a single text.";
+        row("plain", "<TIMEZONE>3</TIMEZONE>", true, "3", "");
+        row("missing", "<OTHER>3</OTHER>", false, "", "");
+        row("empty", "<TIMEZONE/>", true, "", "");
+        row("blanks kept", "<TIMEZONE> 3 </TIMEZONE>", true, " 3 ", "");
+        row("first of two counts", "<TIMEZONE>3</TIMEZONE><TIMEZONE>4</TIMEZONE>", true, "3", "");
+        row("bad second ignored", "<TIMEZONE>3</TIMEZONE><TIMEZONE><X/></TIMEZONE>", true, "3", "");
+        row("bad first counts", "<TIMEZONE><X/></TIMEZONE><TIMEZONE>4</TIMEZONE>", true, "", child);
+        row("child element", "<TIMEZONE>3<X/></TIMEZONE>", true, "", child);
+        row("comment beside text", "<TIMEZONE>3<!-- c --></TIMEZONE>", true, "", markup);
+        row("comment alone", "<TIMEZONE><!-- c --></TIMEZONE>", true, "", markup);
+        row("instruction", "<TIMEZONE><?pi x?>3</TIMEZONE>", true, "", markup);
+        row("CDATA alone", "<TIMEZONE><![CDATA[<3>]]></TIMEZONE>", true, "<3>", "");
+        row("text and CDATA", "<TIMEZONE>3<![CDATA[4]]></TIMEZONE>", true, "", texts);
+        row("references are text", "<TIMEZONE>&#45;&#x35;&amp;</TIMEZONE>", true, "-5&", "");
+        row("deeper elements are no keys", "<X><TIMEZONE>3</TIMEZONE></X>", false, "", "");
+        row("attributes ignored", "<TIMEZONE unit=\"h\">3</TIMEZONE>", true, "3", "");
+        row("other case is another key", "<timezone>3</timezone>", false, "", "");
     }
 
     void parseElements()
@@ -325,17 +465,17 @@ private slots:
         QFETCH(QByteArray, xml);
         QFETCH(bool, present);
         QFETCH(QString, text);
-        QFETCH(bool, readable);
+        QFETCH(QString, error);
         const ParamDocument doc = ParamDocument::parse(xml);
         QCOMPARE(doc.error(), QString());
         QCOMPARE(doc.rootName(), QStringLiteral("NykConf"));
         QCOMPARE(doc.has("TIMEZONE"), present);
         const ParamElement e = doc.element("TIMEZONE");
-        QCOMPARE(e.error.isEmpty(), readable);
-        if (readable)
+        QCOMPARE(e.error, error);
+        if (error.isEmpty())
             QCOMPARE(e.text, text);
         // The read stops at the step of the bad key, with its reason.
-        QCOMPARE(decodeStep(doc, stepOf(42)).error, e.error);
+        QCOMPARE(decodeStep(doc, stepOf(42)).error, error);
     }
 
     void parseErrors_data()
@@ -364,6 +504,120 @@ private slots:
         QVERIFY(!doc.error().isEmpty());
         QVERIFY(doc.rootName().isEmpty());
         QVERIFY(!doc.has("A") && !doc.has("TIMEZONE"));
+    }
+
+    // Files made to hurt the reader are refused quickly and without much
+    // memory; files in other encodings still read.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("error"); // a part of the reason; empty: the file reads
+        QTest::addColumn<QString>("text");  // DMCUSTOM_L1 of a file that reads
+        const QByteArray declared = entityDeclaration();
+        QByteArray oneElement = declared + "<NykConf><DMCUSTOM_L1>";
+        for (int i = 0; i < 100000; ++i)
+            oneElement += "&e;";
+        oneElement += "</DMCUSTOM_L1></NykConf>";
+        QByteArray manyElements = declared + "<NykConf>";
+        for (int i = 0; i < 10000; ++i)
+            manyElements += "<DMCUSTOM_L1>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</DMCUSTOM_L1>";
+        manyElements += "</NykConf>";
+        QByteArray parameterEntities =
+            "<!DOCTYPE NykConf [<!ENTITY % p \"<!--" + QByteArray(4000, 'x') + "-->\">";
+        for (int i = 0; i < 100000; ++i)
+            parameterEntities += "%p;";
+        parameterEntities += "]><NykConf/>";
+        const QByteArray head = "<NykConf><DMCUSTOM_L1>";
+        const QByteArray tail = "</DMCUSTOM_L1></NykConf>";
+        const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+
+        QTest::newRow("entity blow-up in one element") << oneElement << "entit"
+                                                       << "";
+        QTest::newRow("entity blow-up over many elements") << manyElements << "entit"
+                                                           << "";
+        QTest::newRow("parameter entities in the declarations") << parameterEntities << "entit"
+                                                                << "";
+        QTest::newRow("one small entity")
+            << "<!DOCTYPE NykConf [<!ENTITY e \"x\">]>" + head + "&e;" + tail << "entit"
+            << "";
+        QTest::newRow("larger than any parameter file")
+            << head + QByteArray(int(maxParamFileSize), ' ') + tail << "too large"
+            << "";
+        QTest::newRow("element text beyond its bound")
+            << head + QByteArray(int(maxParamElementText) + 1, 'x') + tail << "DMCUSTOM_L1"
+            << "";
+        QTest::newRow("lone surrogate through UTF-7")
+            << utf7 + head + "a+2AA-b" + tail << "character that XML cannot carry"
+            << "";
+        QTest::newRow("lone low surrogate through UTF-7")
+            << utf7 + head + "+3AA-" + tail << "character that XML cannot carry"
+            << "";
+        QTest::newRow("UTF-7 that XML carries")
+            << utf7 + head + "+AOQ-+2D3eAA-" + tail << "" << QStringLiteral("\u00e4\U0001F600");
+        QTest::newRow("Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head + "\xe4" + tail
+                                 << "" << QStringLiteral("\u00e4");
+        QTest::newRow("UTF-8 with a byte order mark")
+            << "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + head + "\xc3\xa4" + tail << ""
+            << QStringLiteral("\u00e4");
+        const QString utf16 = QStringLiteral("\ufeff<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                             "<NykConf><DMCUSTOM_L1>\u00e4</DMCUSTOM_L1></NykConf>");
+        QTest::newRow("UTF-16 with a byte order mark")
+            << QByteArray(reinterpret_cast<const char *>(utf16.utf16()), 2 * utf16.size()) << ""
+            << QStringLiteral("\u00e4");
+        QTest::newRow("declaration without entities")
+            << "<!DOCTYPE NykConf>" + head + "a" + tail << "" << QStringLiteral("a");
+        QTest::newRow("entity declaration only in a text")
+            << head + "&lt;!ENTITY" + tail << "" << QStringLiteral("<!ENTITY");
+    }
+
+    void hostileFiles()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        const qint64 memoryBefore = peakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const ParamDocument doc = ParamDocument::parse(xml);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemory() - memoryBefore < 256 * 1024 * 1024,
+                 qPrintable(QString::number(peakMemory() - memoryBefore)));
+        if (error.isEmpty()) {
+            QCOMPARE(doc.error(), QString());
+            QCOMPARE(doc.rootName(), QStringLiteral("NykConf"));
+            QCOMPARE(doc.element("DMCUSTOM_L1").text, text);
+        } else {
+            QVERIFY2(doc.error().contains(error, Qt::CaseInsensitive), qPrintable(doc.error()));
+            QVERIFY(doc.rootName().isEmpty());
+            QVERIFY(!doc.has("DMCUSTOM_L1"));
+        }
+    }
+
+    // A file far larger than any parameter file is refused unread.
+    void hugeFileIsNotRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("NYKCONF.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("<NykConf>") == 9);
+        QVERIFY(file.resize(qint64(1) << 30)); // sparse: takes no room on the disk
+        file.close();
+        const qint64 memoryBefore = peakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const ParamDocument doc = ParamDocument::read(file.fileName());
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(peakMemory() - memoryBefore < 64 * 1024 * 1024);
+        QVERIFY2(doc.error().contains("too large"), qPrintable(doc.error()));
+        QCOMPARE(QFileInfo(file.fileName()).size(), qint64(1) << 30);
+    }
+
+    void readingAMissingFileGivesTheReason()
+    {
+        const ParamDocument doc = ParamDocument::read(QStringLiteral("/nonexistent/NYKCONF.xml"));
+        QVERIFY(!doc.error().isEmpty());
+        QVERIFY(doc.rootName().isEmpty());
     }
 
     void rootNameIsTakenAsWritten()

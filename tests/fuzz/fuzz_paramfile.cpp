@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         if (step.decoding == ParamDecoding::Credential && value.error.isEmpty())
-            check(decodeCredential(encodeCredential(value.text, QStringLiteral("\n"))) == trimmedText(value.text));
+            check(decodeCredential(encodeCredential(value.text, QStringLiteral("\n"))) ==
+                  trimmedText(value.text));
         if (step.decoding == ParamDecoding::Coordinate)
             check(scaledCoordinate(value.coordinate) == StrToIntDef(element.text, step.defaultValue));
-        // A CR reaches the text only through a character reference; XML reads a raw one back as LF.
-        if (!seen.contains(key) && !element.text.contains(QLatin1Char('\r'))) {
+        if (!seen.contains(key)) {
             seen.insert(key);
             texts.append({key, element.text});
         }

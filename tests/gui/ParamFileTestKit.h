@@ -36,8 +36,8 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Until the window adapts itself to a device type, a test cannot open a
-// file of type C or A for real.
+// Whether the window adapts itself to a device type; files of type C and A
+// open for real only then.
 inline bool deviceTypesAdapt()
 {
     TForm1 probe;
@@ -45,10 +45,11 @@ inline bool deviceTypesAdapt()
     return probe.FCurrentDevType == dtNYKTOR_C;
 }
 
+// A test of type C or A files fails, and is not skipped, when the window
+// does not adapt to the device type.
 #define NYK_NEEDS_DEVICE_TYPES()                                                                             \
     do {                                                                                                     \
-        if (!kit::deviceTypesAdapt())                                                                        \
-            QSKIP("the window does not adapt to device types yet");                                          \
+        QVERIFY2(kit::deviceTypesAdapt(), "the window does not adapt to device types");                      \
     } while (false)
 
 // The element texts of a written file.

@@ -3,6 +3,8 @@
 #include "ParamFileTestKit.h"
 #include "SwissGrid.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
 #include <sys/resource.h>
@@ -370,6 +372,13 @@ private slots:
             << QByteArray("<NykConf><RECDLY_T1STARTMODE/></NykConf>") << "''" << true;
         QTest::newRow("not well-formed") << QByteArray("<NykConf><TIMEZONE>3</NykConf>") << "line 1" << false;
         QTest::newRow("empty file") << QByteArray() << "" << false;
+        QTest::newRow("declared entities")
+            << QByteArray("<!DOCTYPE NykConf [<!ENTITY e \"5\">]><NykConf><TIMEZONE>&e;</TIMEZONE></NykConf>")
+            << "entities" << false;
+        QTest::newRow("lone surrogate through UTF-7")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<NykConf><DMCUSTOM_L1>a+2AA-"
+                          "</DMCUSTOM_L1><POSTTRIG_IGNORE_S/></NykConf>")
+            << "line 2, column 24" << false;
     }
 
     void readsThatStop()
@@ -466,9 +475,33 @@ private slots:
         QCOMPARE(doc.has("BACKLIGHT_VAL"), !backlight.isEmpty());
         QCOMPARE(doc.element("TIMEZONE").text, QStringLiteral("-5"));
         QCOMPARE(doc.markers(), mkTrigPar6 | mkT1StartMode | mkMicTest | mkPostTrigIgnore);
-        QStringList expected, written;
-        for (const ParamKey &k : paramKeysFor(TDevType(type)))
-            expected << QLatin1String(k.key);
+        // The device reads the keys in this order.
+        QStringList expected =
+            QStringLiteral("SETUP_DISABLED TIMEZONE TIMEMODE BACKLIGHT_VAL DISPLAY_MODE CHARGER_MODE "
+                           "FOLDER_MODE STATUS_MODE GPS_FORMAT LOC_LAT LOC_LON GPS_MODE GPS_INTERVAL "
+                           "GSM_SMSMODE GSM_EMAILMODE GSM_NUMBER_CODE GSM_NUMBER GSM_SENDMODE GSM_SENDTIME "
+                           "PLAYBACK_SPEED PLAYBACK_VOL PLAYBACK_MODE MONITORING SQUELCH MICTEST_MODE "
+                           "PRETRIG_TIME_MS POSTTRIG_TIME_MS AUTOTRIG_MAXTIME_MS MANTRIG_MAXTIME_MS "
+                           "POSTTRIG_IGNORE_S TRIG_MODE TRIG_NRBLOCKS TRIG_AUTOREC TRIG_PAR0 TRIG_PAR1 "
+                           "TRIG_PAR2 TRIG_PAR3 TRIG_PAR4 TRIG_PAR5 TRIG_PAR6 TRIG_PAR7 TRIG_PAR8 TRIG_PAR9 "
+                           "RECDLY_NRDAYS RECINTVL_MIN RECDLY_T1STARTMODE RECDLY_T1STOPMODE "
+                           "RECDLY_T2STARTMODE RECDLY_T2STOPMODE RECDLY_T1START RECDLY_T1STOP "
+                           "RECDLY_T2START RECDLY_T2STOP GPRS_APN GPRS_UN GPRS_PW SMTP_SRV SMTP_PORT "
+                           "SMTP_MODE SMTP_UN SMTP_PW SMTP_FROM SMTP_TO DMCUSTOM_L1 DMCUSTOM_L2")
+                .split(QLatin1Char(' '));
+        const QStringList onlyC = {"GSM_SMSMODE",  "GSM_EMAILMODE", "GSM_NUMBER_CODE", "GSM_NUMBER",
+                                   "GSM_SENDMODE", "GSM_SENDTIME",  "GPRS_APN",        "GPRS_UN",
+                                   "GPRS_PW",      "SMTP_SRV",      "SMTP_PORT",       "SMTP_MODE",
+                                   "SMTP_UN",      "SMTP_PW",       "SMTP_FROM",       "SMTP_TO"};
+        const QStringList notA = {"BACKLIGHT_VAL", "DISPLAY_MODE",   "CHARGER_MODE", "GPS_MODE",
+                                  "GPS_INTERVAL",  "PLAYBACK_SPEED", "PLAYBACK_VOL", "PLAYBACK_MODE",
+                                  "MONITORING",    "SQUELCH",        "DMCUSTOM_L1",  "DMCUSTOM_L2"};
+        for (const QString &key : type == dtNYKTOR_C ? QStringList() : onlyC)
+            expected.removeOne(key);
+        for (const QString &key : type == dtNYKTOR_A ? notA : QStringList())
+            expected.removeOne(key);
+        QCOMPARE(expected.size(), type == dtNYKTOR_C ? 65 : type == dtNYKTOR ? 49 : 37);
+        QStringList written;
         const QStringList lines = QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'));
         static const QRegularExpression element(QStringLiteral("^  <([A-Z0-9_]+)>"));
         for (const QString &line : lines) {
@@ -617,6 +650,84 @@ private slots:
         QVERIFY(!lines.last().isEmpty());
         QVERIFY(form.FChanged);
         QVERIFY(!QFileInfo(full).isFile());
+    }
+
+    // A file far larger than any parameter file is refused before it is
+    // read: the two boxes come at once and the window keeps its file.
+    void hugeFileIsRefusedUnread()
+    {
+        const QString previous = writeTemp(readBytes(fixture("NYKCONF.xml")));
+        TForm1 form;
+        openQuietly(form, previous);
+        form.edtDelayDays->setValue(77);
+
+        const QString path = tempPath();
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write("<NykConf>") == 9);
+        QVERIFY(huge.resize(qint64(1) << 30)); // sparse
+        huge.close();
+
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
+        form.TryOpenFile(path);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answerer.texts().size(), 2);
+        const QStringList lines = answerer.texts().first().split(PlatformLineBreak());
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("Can not read %1.").arg(path));
+        QVERIFY2(lines.last().contains(QStringLiteral("too large")), qPrintable(lines.last()));
+        QCOMPARE(answerer.texts().last(), QStringLiteral("Invalid file format"));
+        QCOMPARE(form.lblLocation->text(), previous);
+        QCOMPARE(form.edtDelayDays->value(), 77.0);
+        QCOMPARE(QFileInfo(path).size(), qint64(1) << 30);
+    }
+
+    // A CR in a custom line, as a tool may write it, survives open and save.
+    void carriageReturnInATextSurvivesASave()
+    {
+        TForm1 form;
+        const QString path =
+            writeTemp("<NykConf><POSTTRIG_IGNORE_S/><DMCUSTOM_L1>a&#13;b&#xD;&#xA;c</DMCUSTOM_L1>"
+                      "<DMCUSTOM_L2>x\r\ny</DMCUSTOM_L2></NykConf>");
+        openQuietly(form, path);
+        QCOMPARE(form.edtDMCustom_L1->text(), QStringLiteral("a\rb\r\nc"));
+        QCOMPARE(form.edtDMCustom_L2->text(), QStringLiteral("x\ny"));
+        saveConfirmed(form, path);
+        TForm1 again;
+        openQuietly(again, path);
+        QCOMPARE(again.edtDMCustom_L1->text(), QStringLiteral("a\rb\r\nc"));
+        QCOMPARE(again.edtDMCustom_L2->text(), QStringLiteral("x\ny"));
+    }
+
+    // Under a file-size limit (ulimit -f) a save that grows the file must end
+    // in the error box, not in the end of the program.
+    void programOutlivesAFileSizeLimit()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit = {300, 300};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+        const auto ignoresFileSizeSignal = [&status]() {
+            static const QRegularExpression ignored(QStringLiteral("^SigIgn:\\s*([0-9a-f]+)$"),
+                                                    QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch m = ignored.match(QString::fromLatin1(readBytes(status)));
+            return m.hasMatch() && (m.captured(1).toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1u;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ignoresFileSizeSignal(), 10000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
     }
 
     // The file is replaced as a whole: other links to the old file keep the
