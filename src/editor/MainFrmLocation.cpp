@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include "Caption.h"
 #include "SwissGrid.h"
 #include "dlgMap.h"
 
@@ -73,8 +74,8 @@ void TForm1::cbGPSFormatChange(QObject *Sender)
     const int format = cbGPSFormat->currentIndex();
     if (format == FormatWGS84 || format == FormatCH1903) {
         const LocationFieldLook *look = format == FormatWGS84 ? WGS84Look : CH1903Look;
-        lblManLocLat->setText(QString::fromUtf16(look[0].caption));
-        lblManLocLon->setText(QString::fromUtf16(look[1].caption));
+        setCaption(lblManLocLat, QString::fromUtf16(look[0].caption));
+        setCaption(lblManLocLon, QString::fromUtf16(look[1].caption));
         applyLook(edtLocLat, look[0], format == FormatWGS84 ? FLat : double(FyCH1903));
         applyLook(edtLocLon, look[1], format == FormatWGS84 ? FLon : double(FxCH1903));
     }

@@ -615,7 +615,8 @@ void TestDeviceTypes::playbackSpeedFollowsMixerAfterSwitch_data()
 
     // The factory defaults of the first type already show "Mixer", so the
     // second type's defaults do not change the list.
-    const std::pair<TDevType, const char *> types[] = {{dtNYKTOR, "plain"}, {dtNYKTOR_C, "C"}, {dtNYKTOR_A, "A"}};
+    const std::pair<TDevType, const char *> types[] = {
+        {dtNYKTOR, "plain"}, {dtNYKTOR_C, "C"}, {dtNYKTOR_A, "A"}};
     for (const auto &[before, beforeName] : types)
         for (const auto &[type, name] : types)
             QTest::addRow("%s to %s", beforeName, name) << int(before) << int(type);

@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +115,8 @@ private slots:
         QTest::keyClick(w->edtTrigPar3, Qt::Key_Tab);
         QCOMPARE(w->edtTrigPar3->value(), double(par3));
         QCOMPARE(w->lblTrigPar3->text(), label);
+        // The label is the field's caption, so the field is announced by it.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->edtTrigPar3)->text(QAccessible::Name), label);
     }
 
     void highestFrequencyRewritesTheLowestLabel()
