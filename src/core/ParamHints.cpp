@@ -194,12 +194,9 @@ QList<ParamHint> buildCreationHints()
         {QStringLiteral("edtGPSInterval"),
          joined({QStringLiteral("GPS_INTERVAL"),
                  QStringLiteral("Interval between position updates (in seconds)")})},
-        {QStringLiteral("edtLocLat"),
-         joined({QStringLiteral("LOC_LAT"),
-                 QStringLiteral("Latitude of the manual location, shown in the chosen coordinate format")})},
-        {QStringLiteral("edtLocLon"),
-         joined({QStringLiteral("LOC_LON"),
-                 QStringLiteral("Longitude of the manual location, shown in the chosen coordinate format")})},
+        // The fields start in WGS84; the format list changes these two hints.
+        {QStringLiteral("edtLocLat"), LocLatHint(false)},
+        {QStringLiteral("edtLocLon"), LocLonHint(false)},
         {QStringLiteral("cbGPSFormat"),
          joined({QStringLiteral("GPS_FORMAT"),
                  QStringLiteral("Coordinate format in which positions are shown (WGS84 or CH1903)")})},
@@ -315,4 +312,22 @@ const ParamHint &DelayDaysHint()
                             "performed."),
              QStringLiteral("0 = time control (delay) disabled")})};
     return hint;
+}
+
+QString LocLatHint(bool swissGrid)
+{
+    return joined(
+        {QStringLiteral("LOC_LAT"),
+         swissGrid ? QStringLiteral("Swiss grid y (east) of the manual location in CH1903 metres; "
+                                    "the file keeps the location in WGS84")
+                   : QStringLiteral("Latitude of the manual location in WGS84 degrees (north positive)")});
+}
+
+QString LocLonHint(bool swissGrid)
+{
+    return joined(
+        {QStringLiteral("LOC_LON"),
+         swissGrid ? QStringLiteral("Swiss grid x (north) of the manual location in CH1903 metres; "
+                                    "the file keeps the location in WGS84")
+                   : QStringLiteral("Longitude of the manual location in WGS84 degrees (east positive)")});
 }

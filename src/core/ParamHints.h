@@ -16,3 +16,8 @@ const QList<ParamHint> &CreationHints();
 
 // The hint of the number-of-days field, attached each time the window is shown.
 const ParamHint &DelayDaysHint();
+
+// The hints of the two location fields in a coordinate format. On the Swiss
+// grid the latitude row holds y (east) and the longitude row x (north).
+QString LocLatHint(bool swissGrid);
+QString LocLonHint(bool swissGrid);

@@ -1,7 +1,9 @@
 #include "MainFrm.h"
 
 #include "Caption.h"
+#include "ParamHints.h"
 #include "SwissGrid.h"
+#include "XT_FMXHints.h"
 #include "dlgMap.h"
 
 #include <cmath>
@@ -76,6 +78,8 @@ void TForm1::cbGPSFormatChange(QObject *Sender)
         const LocationFieldLook *look = format == FormatWGS84 ? WGS84Look : CH1903Look;
         setCaption(lblManLocLat, QString::fromUtf16(look[0].caption));
         setCaption(lblManLocLon, QString::fromUtf16(look[1].caption));
+        SetAHint(edtLocLat, LocLatHint(format == FormatCH1903));
+        SetAHint(edtLocLon, LocLonHint(format == FormatCH1903));
         applyLook(edtLocLat, look[0], format == FormatWGS84 ? FLat : double(FyCH1903));
         applyLook(edtLocLon, look[1], format == FormatWGS84 ? FLon : double(FxCH1903));
     }
