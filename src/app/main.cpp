@@ -1,3 +1,4 @@
+#include "Helper.h"
 #include "MainFrm.h"
 #include "XT_FMXHints.h"
 
@@ -46,9 +47,7 @@ void quitOnSignals(QApplication &app)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Korvath AG"));
-    QApplication::setApplicationName(QStringLiteral("NYKCONFEditor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("NYKCONF Editor"));
+    SetApplicationIdentity();
     qAddPostRoutine(DoneApplication);
     quitOnSignals(app);
     InitHintSetting();
