@@ -1,8 +1,7 @@
 #include "MainFrm.h"
 
 #include "Caption.h"
-
-#include <QLocale>
+#include "NumberText.h"
 
 #include <cmath>
 
@@ -54,8 +53,7 @@ void TForm1::edtTrigPar3Change(QObject *Sender)
 {
     // Halves round up (30.5 kHz shows as 31), not to the even neighbour.
     const double kHz = std::round(edtTrigPar3->value() * TrigPar3StepKHz);
-    setCaption(lblTrigPar3,
-               QStringLiteral("Lowest frequency: (%1 kHz)").arg(QLocale().toString(kHz, 'f', 0)));
+    setCaption(lblTrigPar3, QStringLiteral("Lowest frequency: (%1 kHz)").arg(FixedNumberText(kHz, 0)));
     OnValuesChange(Sender);
 }
 

@@ -334,6 +334,33 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void timeOutTextUsesAsciiDigits_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("seconds");
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,3";
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("0\u066B3");
+    }
+
+    void timeOutTextUsesAsciiDigits()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, seconds);
+        Response silent;
+        silent.silent = true;
+        m_answer = silent;
+        auto dlg = openDialog();
+        dlg->placeSearch()->setTimeoutMs(300);
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        QLocale::setDefault(locale);
+        search(*dlg, QStringLiteral("Bern"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(
+            answerer.texts(),
+            QStringList{QStringLiteral("The place search got no answer within %1 seconds.").arg(seconds)});
+    }
+
     void reportsARefusedConnection()
     {
         QTcpServer closed;
