@@ -195,8 +195,8 @@ QList<ParamHint> buildCreationHints()
          joined({QStringLiteral("GPS_INTERVAL"),
                  QStringLiteral("Interval between position updates (in seconds)")})},
         // The fields start in WGS84; the format list changes these two hints.
-        {QStringLiteral("edtLocLat"), LocLatHint(false)},
-        {QStringLiteral("edtLocLon"), LocLonHint(false)},
+        {QStringLiteral("edtLocLat"), LocationHint(LocationRow::Latitude, false)},
+        {QStringLiteral("edtLocLon"), LocationHint(LocationRow::Longitude, false)},
         {QStringLiteral("cbGPSFormat"),
          joined({QStringLiteral("GPS_FORMAT"),
                  QStringLiteral("Coordinate format in which positions are shown (WGS84 or CH1903)")})},
@@ -314,20 +314,21 @@ const ParamHint &DelayDaysHint()
     return hint;
 }
 
-QString LocLatHint(bool swissGrid)
+QString LocationHint(LocationRow row, bool swissGrid)
 {
-    return joined(
-        {QStringLiteral("LOC_LAT"),
-         swissGrid ? QStringLiteral("Swiss grid y (east) of the manual location in CH1903 metres; "
-                                    "the file keeps the location in WGS84")
-                   : QStringLiteral("Latitude of the manual location in WGS84 degrees (north positive)")});
-}
-
-QString LocLonHint(bool swissGrid)
-{
-    return joined(
-        {QStringLiteral("LOC_LON"),
-         swissGrid ? QStringLiteral("Swiss grid x (north) of the manual location in CH1903 metres; "
-                                    "the file keeps the location in WGS84")
-                   : QStringLiteral("Longitude of the manual location in WGS84 degrees (east positive)")});
+    struct Texts
+    {
+        const char *key;
+        const char *wgs84;
+        const char *swissGrid;
+    };
+    static const Texts texts[] = {
+        {"LOC_LAT", "Latitude of the manual location in WGS84 degrees (north positive)",
+         "Swiss grid y (east) of the manual location in CH1903 metres; the file keeps the location in WGS84"},
+        {"LOC_LON", "Longitude of the manual location in WGS84 degrees (east positive)",
+         "Swiss grid x (north) of the manual location in CH1903 metres; the file keeps the location in "
+         "WGS84"},
+    };
+    const Texts &t = texts[int(row)];
+    return joined({QLatin1String(t.key), QLatin1String(swissGrid ? t.swissGrid : t.wgs84)});
 }

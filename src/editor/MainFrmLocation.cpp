@@ -78,8 +78,8 @@ void TForm1::cbGPSFormatChange(QObject *Sender)
         const LocationFieldLook *look = format == FormatWGS84 ? WGS84Look : CH1903Look;
         setCaption(lblManLocLat, QString::fromUtf16(look[0].caption));
         setCaption(lblManLocLon, QString::fromUtf16(look[1].caption));
-        SetAHint(edtLocLat, LocLatHint(format == FormatCH1903));
-        SetAHint(edtLocLon, LocLonHint(format == FormatCH1903));
+        SetAHint(edtLocLat, LocationHint(LocationRow::Latitude, format == FormatCH1903));
+        SetAHint(edtLocLon, LocationHint(LocationRow::Longitude, format == FormatCH1903));
         applyLook(edtLocLat, look[0], format == FormatWGS84 ? FLat : double(FyCH1903));
         applyLook(edtLocLon, look[1], format == FormatWGS84 ? FLon : double(FxCH1903));
     }

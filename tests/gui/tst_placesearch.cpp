@@ -313,28 +313,9 @@ private slots:
         }
     }
 
-    void givesUpOnASilentService()
-    {
-        Response silent;
-        silent.silent = true;
-        m_answer = silent;
-        auto dlg = openDialog();
-        dlg->placeSearch()->setTimeoutMs(300);
-        ModalAnswerer answerer;
-        answerer.press(QMessageBox::Ok);
-        QElapsedTimer timer;
-        timer.start();
-        search(*dlg, QStringLiteral("Bern"));
-        QVERIFY(timer.elapsed() < 5000);
-        QCOMPARE(answerer.texts().size(), 1);
-        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")),
-                 qPrintable(answerer.texts().first()));
-        QVERIFY(dlg->places().isEmpty());
-        QVERIFY(dlg->isVisible() && dlg->isEnabled());
-        QVERIFY(!QApplication::overrideCursor());
-    }
-
-    void timeOutTextUsesAsciiDigits_data()
+    // The time-out's number has ASCII digits also in a locale with digits of
+    // its own; only the separator follows the locale.
+    void givesUpOnASilentService_data()
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("seconds");
@@ -342,7 +323,7 @@ private slots:
         QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("0\u066B3");
     }
 
-    void timeOutTextUsesAsciiDigits()
+    void givesUpOnASilentService()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, seconds);
@@ -353,12 +334,20 @@ private slots:
         dlg->placeSearch()->setTimeoutMs(300);
         ModalAnswerer answerer;
         answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
         QLocale::setDefault(locale);
         search(*dlg, QStringLiteral("Bern"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(
-            answerer.texts(),
-            QStringList{QStringLiteral("The place search got no answer within %1 seconds.").arg(seconds)});
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().contains(QLatin1String("no answer")),
+                 qPrintable(answerer.texts().first()));
+        QCOMPARE(answerer.texts().first(),
+                 QStringLiteral("The place search got no answer within %1 seconds.").arg(seconds));
+        QVERIFY(dlg->places().isEmpty());
+        QVERIFY(dlg->isVisible() && dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void reportsARefusedConnection()
