@@ -1,3 +1,4 @@
+#include "Helper.h"
 #include "MainFrm.h"
 #include "XT_FMXHints.h"
 
@@ -49,9 +50,7 @@ int main(int argc, char *argv[])
     // its error and the edits stay, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Korvath AG"));
-    QApplication::setApplicationName(QStringLiteral("NYKCONFEditor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("NYKCONF Editor"));
+    SetApplicationIdentity();
     qAddPostRoutine(DoneApplication);
     quitOnSignals(app);
     InitHintSetting();

@@ -1,5 +1,7 @@
 #include "Helper.h"
 
+#include <QCoreApplication>
+
 QString PlatformLineBreak()
 {
 #ifdef Q_OS_WIN
@@ -16,6 +18,12 @@ QString GetAppVersionStr()
         .arg(NYK_VERSION_MINOR)
         .arg(NYK_VERSION_PATCH)
         .arg(NYK_VERSION_TWEAK);
+}
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvath AG"));
+    QCoreApplication::setApplicationName(QStringLiteral("NYKCONFEditor"));
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "OperationTime.h"
 
 #include "Helper.h"
+#include "NumberText.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -11,18 +11,6 @@ const OperationTimeRow kRows[] = {
     {6900, 13800, 105, 2, 23, 0.05, 2, "2 Batteries"}, // dtNYKTOR_C
     {2450, 4427.5, 71, 1, 0, 0, 0, "A+"},              // dtNYKTOR_A
 };
-
-// Numbers are written with ASCII digits and no grouping; only the decimal
-// separator follows the user's locale.
-QString withLocaleSeparator(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
-QString fixedText(double value, int decimals)
-{
-    return withLocaleSeparator(QString::number(value, 'f', decimals));
-}
 
 QString trimFraction(QString text)
 {
@@ -48,11 +36,11 @@ QString GeneralNumberText(double value)
         return QStringLiteral("0");
     const int intDigits = int(std::floor(std::log10(magnitude))) + 1;
     if (magnitude >= 0.00001 && intDigits <= 15)
-        return withLocaleSeparator(trimFraction(QString::number(value, 'f', qMax(0, 15 - intDigits))));
+        return WithLocaleSeparator(trimFraction(QString::number(value, 'f', qMax(0, 15 - intDigits))));
     // Scientific: up to 15 significant digits, then E and the exponent without padding.
     const QString scientific = QString::number(value, 'e', 14);
     const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    return withLocaleSeparator(trimFraction(scientific.left(e))) + QLatin1Char('E') +
+    return WithLocaleSeparator(trimFraction(scientific.left(e))) + QLatin1Char('E') +
            QString::number(scientific.mid(e + 1).toInt());
 }
 
@@ -92,6 +80,6 @@ QString OperationTimeText(const OperationTimeInputs &in)
     }
 
     return QStringLiteral("\u2248%1 %2%3(\u2248%4 %5 with %6)")
-        .arg(fixedText(standard, 1), unit, PlatformLineBreak(), fixedText(extended, 1), unit,
+        .arg(FixedNumberText(standard, 1), unit, PlatformLineBreak(), FixedNumberText(extended, 1), unit,
              QString::fromLatin1(row.extendedSource));
 }

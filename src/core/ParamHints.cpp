@@ -194,12 +194,9 @@ QList<ParamHint> buildCreationHints()
         {QStringLiteral("edtGPSInterval"),
          joined({QStringLiteral("GPS_INTERVAL"),
                  QStringLiteral("Interval between position updates (in seconds)")})},
-        {QStringLiteral("edtLocLat"),
-         joined({QStringLiteral("LOC_LAT"),
-                 QStringLiteral("Latitude of the manual location, shown in the chosen coordinate format")})},
-        {QStringLiteral("edtLocLon"),
-         joined({QStringLiteral("LOC_LON"),
-                 QStringLiteral("Longitude of the manual location, shown in the chosen coordinate format")})},
+        // The fields start in WGS84; the format list changes these two hints.
+        {QStringLiteral("edtLocLat"), LocationHint(LocationRow::Latitude, false)},
+        {QStringLiteral("edtLocLon"), LocationHint(LocationRow::Longitude, false)},
         {QStringLiteral("cbGPSFormat"),
          joined({QStringLiteral("GPS_FORMAT"),
                  QStringLiteral("Coordinate format in which positions are shown (WGS84 or CH1903)")})},
@@ -315,4 +312,23 @@ const ParamHint &DelayDaysHint()
                             "performed."),
              QStringLiteral("0 = time control (delay) disabled")})};
     return hint;
+}
+
+QString LocationHint(LocationRow row, bool swissGrid)
+{
+    struct Texts
+    {
+        const char *key;
+        const char *wgs84;
+        const char *swissGrid;
+    };
+    static const Texts texts[] = {
+        {"LOC_LAT", "Latitude of the manual location in WGS84 degrees (north positive)",
+         "Swiss grid y (east) of the manual location in CH1903 metres; the file keeps the location in WGS84"},
+        {"LOC_LON", "Longitude of the manual location in WGS84 degrees (east positive)",
+         "Swiss grid x (north) of the manual location in CH1903 metres; the file keeps the location in "
+         "WGS84"},
+    };
+    const Texts &t = texts[int(row)];
+    return joined({QLatin1String(t.key), QLatin1String(swissGrid ? t.swissGrid : t.wgs84)});
 }

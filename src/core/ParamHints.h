@@ -16,3 +16,10 @@ const QList<ParamHint> &CreationHints();
 
 // The hint of the number-of-days field, attached each time the window is shown.
 const ParamHint &DelayDaysHint();
+
+// The two location fields: the latitude row and the longitude row.
+enum class LocationRow { Latitude, Longitude };
+
+// A location field's hint in a coordinate format. On the Swiss grid the
+// latitude row holds y (east) and the longitude row x (north).
+QString LocationHint(LocationRow row, bool swissGrid);

@@ -143,6 +143,9 @@ void TForm1::LoadFactoryDefaults()
     cbMonitoring->setCurrentIndex(0);
     edtSquelch->setValue(0);
     cbPBMode->setCurrentIndex(1);
+    // A list already at "Mixer" raises no change, yet the type switch has
+    // enabled the speed field again.
+    cbPBModeChange(this);
     cbFolders->setCurrentIndex(1);
     cbxStatusFile->setChecked(false);
     cbxSetupLocked->setIsChecked(false);

@@ -1,6 +1,9 @@
 #include "MainFrm.h"
 
+#include "Caption.h"
+#include "ParamHints.h"
 #include "SwissGrid.h"
+#include "XT_FMXHints.h"
 #include "dlgMap.h"
 
 #include <cmath>
@@ -73,8 +76,10 @@ void TForm1::cbGPSFormatChange(QObject *Sender)
     const int format = cbGPSFormat->currentIndex();
     if (format == FormatWGS84 || format == FormatCH1903) {
         const LocationFieldLook *look = format == FormatWGS84 ? WGS84Look : CH1903Look;
-        lblManLocLat->setText(QString::fromUtf16(look[0].caption));
-        lblManLocLon->setText(QString::fromUtf16(look[1].caption));
+        setCaption(lblManLocLat, QString::fromUtf16(look[0].caption));
+        setCaption(lblManLocLon, QString::fromUtf16(look[1].caption));
+        SetAHint(edtLocLat, LocationHint(LocationRow::Latitude, format == FormatCH1903));
+        SetAHint(edtLocLon, LocationHint(LocationRow::Longitude, format == FormatCH1903));
         applyLook(edtLocLat, look[0], format == FormatWGS84 ? FLat : double(FyCH1903));
         applyLook(edtLocLon, look[1], format == FormatWGS84 ? FLon : double(FxCH1903));
     }

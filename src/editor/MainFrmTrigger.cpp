@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
-#include <QLocale>
+#include "Caption.h"
+#include "NumberText.h"
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ void TForm1::edtTrigPar3Change(QObject *Sender)
 {
     // Halves round up (30.5 kHz shows as 31), not to the even neighbour.
     const double kHz = std::round(edtTrigPar3->value() * TrigPar3StepKHz);
-    lblTrigPar3->setText(QStringLiteral("Lowest frequency: (%1 kHz)").arg(QLocale().toString(kHz, 'f', 0)));
+    setCaption(lblTrigPar3, QStringLiteral("Lowest frequency: (%1 kHz)").arg(FixedNumberText(kHz, 0)));
     OnValuesChange(Sender);
 }
 

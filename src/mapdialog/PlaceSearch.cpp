@@ -1,5 +1,6 @@
 #include "PlaceSearch.h"
 
+#include "NumberText.h"
 #include "UserAgent.h"
 
 #include <QDomDocument>
@@ -178,7 +179,7 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
         error.clear();
     } else if (timedOut) {
         error = QStringLiteral("The place search got no answer within %1 seconds.")
-                    .arg(QLocale().toString(m_timeoutMs / 1000.0, 'g', 3));
+                    .arg(WithLocaleSeparator(QString::number(m_timeoutMs / 1000.0, 'g', 3)));
     } else if (status == 0) {
         error = reply->errorString();
     } else if (status < 200 || status > 299) {

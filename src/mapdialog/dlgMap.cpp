@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "MessageBoxes.h"
+#include "NumberText.h"
 #include "TileMap.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -123,10 +123,8 @@ QString TMapDlg::tileCacheFolder()
 
 QString TMapDlg::formatPosition(double lat, double lon)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return QStringLiteral("%1 / %2").arg(locale.toString(lat, 'f', 5).rightJustified(3),
-                                         locale.toString(lon, 'f', 5).rightJustified(3));
+    return QStringLiteral("%1 / %2").arg(FixedNumberText(lat, 5).rightJustified(3),
+                                         FixedNumberText(lon, 5).rightJustified(3));
 }
 
 void TMapDlg::FormCreate()

@@ -1,13 +1,15 @@
 #include "MessageBoxes.h"
 
-#include <QApplication>
-
 namespace {
+// The boxes are titled with the program's name; the application has no
+// display name, so that the window titles stay exactly their captions.
+const QString Title = QStringLiteral("NYKCONF Editor");
+
 QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    QMessageBox box(icon, Title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());

@@ -268,6 +268,9 @@ private slots:
     void cancelKeepsEveryValue();
     void titleEntryAppliesNothing();
     void rebuildDuringSwitchAppliesNothing();
+    void playbackSpeedFollowsMixerAfterSwitch_data();
+    void playbackSpeedFollowsMixerAfterSwitch();
+    void playbackSpeedFollowsMixerFileOpenedTwice();
 };
 
 void TestDeviceTypes::switchAdaptsTheWindow_data()
@@ -603,6 +606,56 @@ void TestDeviceTypes::rebuildDuringSwitchAppliesNothing()
     QCOMPARE(form->cbProfiles->currentIndex(), 0);
     QCOMPARE(items(form->cbProfiles), Profiles);
     QVERIFY(!form->FProfileIsChanging);
+}
+
+void TestDeviceTypes::playbackSpeedFollowsMixerAfterSwitch_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("type");
+
+    // The factory defaults of the first type already show "Mixer", so the
+    // second type's defaults do not change the list.
+    const std::pair<TDevType, const char *> types[] = {
+        {dtNYKTOR, "plain"}, {dtNYKTOR_C, "C"}, {dtNYKTOR_A, "A"}};
+    for (const auto &[before, beforeName] : types)
+        for (const auto &[type, name] : types)
+            QTest::addRow("%s to %s", beforeName, name) << int(before) << int(type);
+}
+
+void TestDeviceTypes::playbackSpeedFollowsMixerAfterSwitch()
+{
+    QFETCH(int, before);
+    QFETCH(int, type);
+
+    auto form = openWindow();
+    form->SwitchMode(TDevType(before));
+    QCOMPARE(form->cbPBMode->currentText(), QStringLiteral("Mixer"));
+    form->SwitchMode(TDevType(type));
+    QCOMPARE(form->cbPBMode->currentText(), QStringLiteral("Mixer"));
+    QVERIFY(!form->edtPlaybackSpeed->isEnabled());
+}
+
+void TestDeviceTypes::playbackSpeedFollowsMixerFileOpenedTwice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("NYKCONF.xml"));
+    QByteArray bytes = kit::readBytes(kit::fixture(QStringLiteral("NYKCONF.xml")));
+    QVERIFY(bytes.contains("<PLAYBACK_MODE>0</PLAYBACK_MODE>"));
+    bytes.replace("<PLAYBACK_MODE>0</PLAYBACK_MODE>", "<PLAYBACK_MODE>1</PLAYBACK_MODE>");
+    bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+    kit::writeBytes(path, bytes);
+
+    auto form = openWindow();
+    ModalAnswerer answerer;
+    for (int round = 1; round <= 2; ++round) {
+        form->TryOpenFile(path);
+        QCOMPARE(form->lblLocation->text(), path);
+        QCOMPARE(form->cbPBMode->currentText(), QStringLiteral("Mixer"));
+        QVERIFY2(!form->edtPlaybackSpeed->isEnabled(), qPrintable(QStringLiteral("open %1").arg(round)));
+        QCOMPARE(form->edtPlaybackSpeed->value(), 12.0);
+    }
+    QCOMPARE(answerer.unexpected(), 0);
 }
 
 QTEST_MAIN(TestDeviceTypes)

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 #include "SwissGrid.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +93,34 @@ private slots:
         QCOMPARE(w->edtLocLat->property("Tag").toInt(), 0);
         QCOMPARE(w->edtLocLon->property("Tag").toInt(), 0);
         QCOMPARE(w->lblT1->text(), QStringLiteral("unchanged"));
+    }
+
+    void fieldsAnnouncedByTheirCaptions_data()
+    {
+        QTest::addColumn<QList<int>>("arrows");
+        QTest::addColumn<QString>("latCaption");
+        QTest::addColumn<QString>("lonCaption");
+
+        const QString wgsLat = QStringLiteral("Man. Loc. Latitude [WGS84 \u00B0]:");
+        const QString wgsLon = QStringLiteral("Man. Loc. Longitude [WGS84 \u00B0]:");
+        QTest::newRow("CH1903") << QList<int>{Qt::Key_Down} << QStringLiteral("Man. Loc. y [CH1903]:")
+                                << QStringLiteral("Man. Loc. x [CH1903]:");
+        QTest::newRow("back to WGS84") << QList<int>{Qt::Key_Down, Qt::Key_Up} << wgsLat << wgsLon;
+    }
+
+    void fieldsAnnouncedByTheirCaptions()
+    {
+        QFETCH(QList<int>, arrows);
+        QFETCH(QString, latCaption);
+        QFETCH(QString, lonCaption);
+
+        setLocation(47.2, 7.4);
+        for (int arrow : arrows)
+            chooseFormat(Qt::Key(arrow));
+        QCOMPARE(w->lblManLocLat->text(), latCaption);
+        QCOMPARE(w->lblManLocLon->text(), lonCaption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->edtLocLat)->text(QAccessible::Name), latCaption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->edtLocLon)->text(QAccessible::Name), lonCaption);
     }
 
     void gridOutsideTheFieldsIsHeldAtTheEnds()

@@ -65,6 +65,50 @@ private slots:
         QVERIFY(hookedToHints(form.edtDelayDays));
     }
 
+    // Each location row's hint says what the row holds in the chosen format.
+    void locationHintsFollowTheFormat_data()
+    {
+        QTest::addColumn<QList<int>>("arrows");
+        QTest::addColumn<QStringList>("latHint");
+        QTest::addColumn<QStringList>("lonHint");
+
+        const QStringList wgsLat{"LOC_LAT",
+                                 "Latitude of the manual location in WGS84 degrees (north positive)"};
+        const QStringList wgsLon{"LOC_LON",
+                                 "Longitude of the manual location in WGS84 degrees (east positive)"};
+        QTest::newRow("CH1903") << QList<int>{Qt::Key_Down}
+                                << QStringList{"LOC_LAT",
+                                               "Swiss grid y (east) of the manual location in CH1903 "
+                                               "metres; the file keeps the location in WGS84"}
+                                << QStringList{"LOC_LON",
+                                               "Swiss grid x (north) of the manual location in CH1903 "
+                                               "metres; the file keeps the location in WGS84"};
+        QTest::newRow("back to WGS84") << QList<int>{Qt::Key_Down, Qt::Key_Up} << wgsLat << wgsLon;
+        QTest::newRow("as created") << QList<int>{} << wgsLat << wgsLon;
+    }
+
+    void locationHintsFollowTheFormat()
+    {
+        QFETCH(QList<int>, arrows);
+        QFETCH(QStringList, latHint);
+        QFETCH(QStringList, lonHint);
+
+        TForm1 form;
+        form.pnlClient->setEnabled(true);
+        form.expGPS->setExpanded(true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.cbGPSFormat->setFocus();
+        for (int arrow : arrows)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(arrow));
+        QCOMPARE(form.cbGPSFormat->currentIndex(), arrows.size() % 2);
+
+        QCOMPARE(Hint(form.edtLocLat).split(PlatformLineBreak()), latHint);
+        QCOMPARE(Hint(form.edtLocLon).split(PlatformLineBreak()), lonHint);
+        QVERIFY(hookedToHints(form.edtLocLat));
+        QVERIFY(hookedToHints(form.edtLocLon));
+    }
+
     // Resting on a control shows its hint under it after 800 ms, for 3000 ms
     // plus 45 ms per character.
     void restingOnAControlShowsItsHint_data()

@@ -681,6 +681,9 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "47.37690 / 8.54170";
         QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "47,37690 / 8,54170";
+        // A locale with digits of its own gives only its separator.
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                << QStringLiteral("47\u066B37690 / 8\u066B54170");
     }
     void showsTheMousePositionInTheUsersLocale()
     {

@@ -351,15 +351,31 @@ private slots:
         }
     }
 
+    // The time-out's number has ASCII digits also in a locale with digits of
+    // its own; only the separator follows the locale.
+    void givesUpOnASilentService_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("seconds");
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,3";
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("0\u066B3");
+    }
+
     void givesUpOnASilentService()
     {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, seconds);
         Response silent;
         silent.silent = true;
         m_answer = silent;
         QStringList boxes;
+        QLocale::setDefault(locale);
         failingSearch(300, boxes);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().contains(QLatin1String("no answer")), qPrintable(boxes.first()));
+        QCOMPARE(boxes.first(),
+                 QStringLiteral("The place search got no answer within %1 seconds.").arg(seconds));
     }
 
     void refusesAnOversizedAnswer_data()

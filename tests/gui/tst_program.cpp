@@ -1,3 +1,8 @@
+#include "Helper.h"
+#include "MessageBoxes.h"
+#include "ModalAnswerer.h"
+
+#include <QGuiApplication>
 #include <QProcess>
 #include <QtTest>
 
@@ -6,6 +11,8 @@ class TestProgram : public QObject
     Q_OBJECT
 private slots:
     void runsUntilTerminated();
+    void windowTitlesAreTheirCaptions();
+    void messageBoxesNameTheProgram();
 };
 
 void TestProgram::runsUntilTerminated()
@@ -27,5 +34,33 @@ void TestProgram::runsUntilTerminated()
     QCOMPARE(program.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestProgram)
+// The platform adds the application display name to every window title once a
+// program sets one; a display name left unset follows the application name.
+void TestProgram::windowTitlesAreTheirCaptions()
+{
+    SetApplicationIdentity();
+    const QString name = QCoreApplication::applicationName();
+    QCOMPARE(name, QStringLiteral("NYKCONFEditor"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Korvath AG"));
+
+    QCoreApplication::setApplicationName(QStringLiteral("renamed"));
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(displayName, QStringLiteral("renamed"));
+}
+
+void TestProgram::messageBoxesNameTheProgram()
+{
+    SetApplicationIdentity();
+    QString title;
+    ModalAnswerer answerer;
+    answerer.handle([&title](QWidget *box) {
+        title = box->windowTitle();
+        static_cast<QDialog *>(box)->accept();
+    });
+    MessageBoxes::information(nullptr, QStringLiteral("Parameters saved."));
+    QCOMPARE(title, QStringLiteral("NYKCONF Editor"));
+}
+
+QTEST_MAIN(TestProgram)
 #include "tst_program.moc"

@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +115,27 @@ private slots:
         QTest::keyClick(w->edtTrigPar3, Qt::Key_Tab);
         QCOMPARE(w->edtTrigPar3->value(), double(par3));
         QCOMPARE(w->lblTrigPar3->text(), label);
+        // The label is the field's caption, so the field is announced by it.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->edtTrigPar3)->text(QAccessible::Name), label);
+    }
+
+    // Locales with digits of their own still show ASCII digits, as the recorder does.
+    void lowestFrequencyInLocalesWithOwnDigits_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("Persian") << QLocale(QLocale::Persian, QLocale::Iran);
+        QTest::newRow("Bengali") << QLocale(QLocale::Bangla, QLocale::Bangladesh);
+    }
+
+    void lowestFrequencyInLocalesWithOwnDigits()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        w->edtTrigPar3->setValue(1);
+        w->edtTrigPar3->setValue(125);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(w->lblTrigPar3->text(), QStringLiteral("Lowest frequency: (153 kHz)"));
     }
 
     void highestFrequencyRewritesTheLowestLabel()
