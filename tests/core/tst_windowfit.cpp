@@ -15,9 +15,8 @@ private slots:
         QTest::addColumn<QSize>("minimum");
 
         const QMargins titleBar(1, 30, 1, 1);
-        QTest::newRow("full HD: as laid out")
-            << QRect(100, 80, 926, 600) << QRect(0, 0, 1920, 1040) << titleBar << QRect(100, 80, 926, 600)
-            << QSize(750, 500);
+        QTest::newRow("full HD: as laid out") << QRect(100, 80, 926, 600) << QRect(0, 0, 1920, 1040)
+                                              << titleBar << QRect(100, 80, 926, 600) << QSize(750, 500);
         QTest::newRow("exactly fits") << QRect(1, 30, 926, 600) << QRect(0, 0, 928, 631) << titleBar
                                       << QRect(1, 30, 926, 600) << QSize(750, 500);
         // 1366 x 768 at 125 %, task bar of 32 below.
