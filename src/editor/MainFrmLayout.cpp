@@ -325,7 +325,8 @@ QHBoxLayout *rowOf(QWidget *widget)
 }
 
 // The control fills its cell and never widens its column, so that the columns
-// of all sections line up also in a narrow window; a long text is cut.
+// of all sections line up also in a narrow window; a long text is cut. Spin
+// boxes keep their width, so that a number is never cut.
 void fillCell(QWidget *control)
 {
     control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
@@ -334,7 +335,6 @@ void fillCell(QWidget *control)
 SpinBox *spin(QWidget *parent, const char *name, double min, double max, double step = 1, int decimals = 0)
 {
     auto *box = named(new SpinBox(parent), name);
-    fillCell(box);
     box->setDecimals(decimals);
     box->setRange(min, max);
     box->setSingleStep(step);
@@ -525,7 +525,9 @@ void TForm1::buildSchedule()
     QWidget *content = expSchedule->content();
     auto [l, r] = makeHalves(content, columnOf(content), 2, 5);
 
+    // Beside the time boxes these two give way in a narrow window.
     edtDelayDays = spin(l.widget, "edtDelayDays", 0, 999);
+    fillCell(edtDelayDays);
     l.labelled(0, QStringLiteral("Run for x days:"), edtDelayDays);
 
     cbxT1startMode = combo(l.widget, "cbxT1startMode", TimeModes);
@@ -549,6 +551,7 @@ void TForm1::buildSchedule()
     l.grid->addWidget(lblOperationtime, 4, 1, 1, 2, Qt::AlignVCenter);
 
     edtDelayInterval = spin(r.widget, "edtDelayInterval", 0, 1440);
+    fillCell(edtDelayInterval);
     r.labelled(0, QStringLiteral("Interval [min.]:"), edtDelayInterval);
 
     cbxT2startMode = combo(r.widget, "cbxT2startMode", TimeModes);
