@@ -24,7 +24,8 @@ std::unique_ptr<TForm1> TestLayout::newWindow(TDevType type)
 {
     auto w = std::make_unique<TForm1>();
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
         return nullptr;
     w->pnlClient->setEnabled(true);
     w->SwitchMode(type);
@@ -35,29 +36,43 @@ std::unique_ptr<TForm1> TestLayout::newWindow(TDevType type)
 void TestLayout::noteBelowTheSections_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("modes");
     QTest::addColumn<int>("clientHeight");
 
-    // The panel keeps its height where the sections leave room for the note.
-    for (const auto &[type, name, height] :
-         {std::tuple(dtNYKTOR, "plain", 942), std::tuple(dtNYKTOR_C, "C", 1227),
-          std::tuple(dtNYKTOR_A, "A", 942)}) {
-        QTest::addRow("%s Manual", name) << int(type) << 0 << height;
-        QTest::addRow("%s CrestAdv", name) << int(type) << 2 << height;
-        QTest::addRow("%s Crest", name) << int(type) << 3 << -1;
-        QTest::addRow("%s Threshold", name) << int(type) << 6 << height;
+    // The panel keeps its height where the sections leave room for the note,
+    // and grows by what a tall Trigger section needs.
+    for (const auto &[type, name, height, sections] :
+         {std::tuple(dtNYKTOR, "plain", 942, 0), std::tuple(dtNYKTOR_C, "C", 1227, 285),
+          std::tuple(dtNYKTOR_A, "A", 942, 0)}) {
+        const int crest = 205 + 254 + 127 + 158 + sections + 64 + 128 + 30;
+        QTest::addRow("%s Manual", name) << int(type) << QList<int>{0} << height;
+        QTest::addRow("%s CrestAdv", name) << int(type) << QList<int>{2} << height;
+        QTest::addRow("%s Crest", name) << int(type) << QList<int>{3} << crest;
+        QTest::addRow("%s Period after Crest", name) << int(type) << QList<int>{3, 4} << height;
+        QTest::addRow("%s Threshold", name) << int(type) << QList<int>{6} << height;
     }
 }
 
 void TestLayout::noteBelowTheSections()
 {
     QFETCH(int, type);
-    QFETCH(int, mode);
+    QFETCH(QList<int>, modes);
     QFETCH(int, clientHeight);
     auto w = newWindow(TDevType(type));
     QVERIFY(w);
-    w->cbTriggerMode->setCurrentIndex(mode);
-    QTest::qWait(20);
+    for (int mode : modes) {
+        if (mode < w->cbTriggerMode->count()) {
+            w->cbTriggerMode->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+            for (int i = 0; i < mode; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        } else {
+            // Only a file can still select it.
+            w->cbTriggerMode->setCurrentIndex(mode);
+        }
+        QCOMPARE(w->cbTriggerMode->currentIndex(), mode);
+        QTest::qWait(20);
+    }
 
     int sectionsBottom = 0;
     for (Expander *section :
@@ -73,8 +88,7 @@ void TestLayout::noteBelowTheSections()
     QVERIFY(w->pnlClient->rect().contains(note));
     QCOMPARE(note.left(), 8);
     QCOMPARE(note.top(), w->pnlClient->height() - 30);
-    if (clientHeight > 0)
-        QCOMPARE(w->pnlClient->height(), clientHeight);
+    QCOMPARE(w->pnlClient->height(), clientHeight);
     // No caption or control of the last section lies under the note.
     for (QWidget *child : w->expMisc->findChildren<QWidget *>()) {
         if (!child->isVisible() || child->isWindow())
