@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "Helper.h"
+#include "WindowFit.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -8,11 +9,14 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 const char *const MakerHomePage = "https://korvath.example/";
+constexpr QSize MinimumSize(750, 500);
 
 // The about text; the version fills its only placeholder.
 QString aboutText()
@@ -70,6 +74,7 @@ void TForm1::FormCreate(QObject *Sender)
     FProfileIsChanging = false;
 
     resize(width(), 600);
+    setMinimumSize(MinimumSize);
 
     const std::pair<QObject *, QObject *> links[] = {
         {edtT1Start, cbxT1startMode},       {edtT1Stop, cbxT1stopMode},
@@ -123,10 +128,11 @@ void TForm1::FormShow(QObject *Sender)
 void TForm1::FormResize(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (width() < 750)
-        resize(750, height());
-    if (height() < 500)
-        resize(width(), 500);
+    // The minimum is smaller where the screen has no room for 750 x 500.
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+    if (height() < minimumHeight())
+        resize(width(), minimumHeight());
 }
 
 void TForm1::OnValuesChange(QObject *Sender)
@@ -213,11 +219,23 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::fitToScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setMinimumSize(minimumOnScreen(MinimumSize, available, frame));
+    const QRect fitted = fitOnScreen(geometry(), available, frame);
+    // A window that fits keeps the place the system gives it.
+    if (fitted.size() != size() || testAttribute(Qt::WA_Moved))
+        setGeometry(fitted);
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        fitToScreen();
         FormShow(this);
     }
 }

@@ -294,9 +294,13 @@ private:
     // Window glue (MainFrm.cpp)
     bool m_shown = false;
     bool m_destroying = false;
+    // Shrinks the window and its minimum where the screen has no room for them.
+    void fitToScreen();
 
     // Layout and wiring (MainFrmLayout.cpp)
     void buildLayout();
+    // The client panel's height; it grows where the sections and the note need more.
+    void setClientPanelHeight(int height);
     void buildHeader(QWidget *parent);
     void buildSchedule();
     void buildTrigger();

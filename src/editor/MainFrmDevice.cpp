@@ -86,8 +86,7 @@ void TForm1::SwitchMode(TDevType DevType)
             cbTimeMode->removeItem(cbTimeMode->count() - 1);
         break;
     }
-    pnlClient->setFixedHeight(clientHeight);
-    lblSelectModelsOnly->move(lblSelectModelsOnly->x(), clientHeight - BottomMargin);
+    setClientPanelHeight(clientHeight);
 
     cbProfiles->setCurrentIndex(0);
     FProfileIsChanging = false;

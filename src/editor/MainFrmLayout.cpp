@@ -13,7 +13,6 @@
 namespace {
 constexpr int DesignWidth = 926;
 constexpr int DesignHeight = 662;
-constexpr int CaptionWidth = 180;
 constexpr int RowHeight = 32;
 constexpr int ControlHeight = 22;
 
@@ -92,7 +91,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        QSize size;
+        QSize size(0, 0);
         for (QLayoutItem *item : m_items) {
             if (item->isEmpty())
                 continue;
@@ -129,6 +128,113 @@ private:
     }
 
     QList<QLayoutItem *> m_items;
+};
+
+// The client panel's sections, stacked from the top, and the note under them,
+// 30 above the panel's bottom. The panel has the height it is given, or more
+// where a tall Trigger section would run under the note.
+class ClientLayout : public TopStackLayout
+{
+public:
+    static constexpr int NoteFromBottom = 30;
+    static constexpr int NoteLeft = 8;
+
+    ClientLayout(QWidget *panel, QWidget *note) : TopStackLayout(panel), m_note(note)
+    {
+        panel->installEventFilter(this);
+    }
+
+    void setPanelHeight(int height)
+    {
+        m_height = height;
+        m_set = height;
+        QWidget *panel = parentWidget();
+        panel->setMinimumHeight(height);
+        panel->resize(panel->width(), height);
+        m_note->move(NoteLeft, height - NoteFromBottom);
+        // Grows the panel again, once the sections have settled.
+        invalidate();
+    }
+
+    void setGeometry(const QRect &rect) override
+    {
+        TopStackLayout::setGeometry(rect);
+        m_note->move(NoteLeft, rect.bottom() + 1 - NoteFromBottom);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A section that changed its height asks the panel to lay out again.
+        if (watched == parentWidget() && event->type() == QEvent::LayoutRequest)
+            fitPanel();
+        return TopStackLayout::eventFilter(watched, event);
+    }
+
+private:
+    void fitPanel()
+    {
+        QWidget *panel = parentWidget();
+        const int needed = TopStackLayout::sizeHint().height() + NoteFromBottom;
+        const int wanted = std::max(m_height, needed);
+        // Grows the panel, or gives back what it grew; a height fixed from
+        // outside that leaves room is left alone.
+        if (wanted != panel->minimumHeight() &&
+            (needed > panel->minimumHeight() || panel->minimumHeight() == m_set)) {
+            m_set = wanted;
+            panel->setMinimumHeight(wanted);
+        }
+    }
+
+    QWidget *m_note;
+    int m_height = 0;
+    int m_set = 0;
+};
+
+// One caption column for the halves of all sections, so that their controls
+// line up: 180 wide, or as wide as the widest caption, also one that a
+// handler rewrites later.
+class CaptionColumn : public QObject
+{
+public:
+    static constexpr int MinimumWidth = 180;
+
+    using QObject::QObject;
+
+    void add(QGridLayout *grid)
+    {
+        m_grids.append(grid);
+        grid->parentWidget()->installEventFilter(this);
+    }
+    void update()
+    {
+        int width = MinimumWidth;
+        for (QGridLayout *grid : qAsConst(m_grids)) {
+            for (int i = 0; i < grid->count(); ++i) {
+                int row, column, rowSpan, columnSpan;
+                grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+                if (column == 0 && columnSpan == 1)
+                    width = std::max(width, grid->itemAt(i)->sizeHint().width());
+            }
+        }
+        for (QGridLayout *grid : qAsConst(m_grids)) {
+            // Setting the width invalidates the grid even when it is the same.
+            if (grid->columnMinimumWidth(0) != width)
+                grid->setColumnMinimumWidth(0, width);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A caption that changed its text asks its half to lay out again.
+        if (event->type() == QEvent::LayoutRequest)
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QGridLayout *> m_grids;
 };
 
 template <typename T> T *named(T *widget, const char *name)
@@ -171,14 +277,16 @@ Half makeHalf(QWidget *parent, int columns, int rows)
     grid->setContentsMargins(5, 0, 5, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(0);
-    grid->setColumnMinimumWidth(0, CaptionWidth);
+    grid->setColumnMinimumWidth(0, CaptionColumn::MinimumWidth);
     for (int c = 1; c <= columns; ++c)
         grid->setColumnStretch(c, 1);
     for (int r = 0; r < rows; ++r)
         grid->setRowMinimumHeight(r, RowHeight);
     grid->setRowStretch(rows, 1);
-    // A hidden half keeps its room, so the other half does not spread.
+    // A hidden half keeps its room, so the other half does not spread; what a
+    // half holds never widens it, so both halves stay equal.
     QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
     return {widget, grid, columns};
@@ -216,6 +324,14 @@ QHBoxLayout *rowOf(QWidget *widget)
     return row;
 }
 
+// The control fills its cell and never widens its column, so that the columns
+// of all sections line up also in a narrow window; a long text is cut. Spin
+// boxes keep their width, so that a number is never cut.
+void fillCell(QWidget *control)
+{
+    control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
+}
+
 SpinBox *spin(QWidget *parent, const char *name, double min, double max, double step = 1, int decimals = 0)
 {
     auto *box = named(new SpinBox(parent), name);
@@ -228,6 +344,7 @@ SpinBox *spin(QWidget *parent, const char *name, double min, double max, double 
 ComboBox *combo(QWidget *parent, const char *name, const QStringList &items)
 {
     auto *box = named(new ComboBox(parent), name);
+    fillCell(box);
     box->addItems(items);
     return box;
 }
@@ -241,6 +358,7 @@ TFraMyCheckbox *switchFrame(QWidget *parent, const char *name, const QString &ca
 {
     auto *frame = named(new TFraMyCheckbox(parent), name);
     frame->setCaption(caption);
+    fillCell(frame);
     return frame;
 }
 
@@ -325,10 +443,12 @@ void TForm1::buildLayout()
     column->addWidget(VertScrollBox1, 1);
 
     pnlClient = named(new QWidget(holder), "pnlClient");
-    pnlClient->setFixedHeight(800);
     holderColumn->addWidget(pnlClient);
     holderColumn->addStretch(1);
-    auto *sections = new TopStackLayout(pnlClient);
+    lblSelectModelsOnly =
+        named(new QLabel(QStringLiteral("* Select models only"), pnlClient), "lblSelectModelsOnly");
+    lblSelectModelsOnly->adjustSize();
+    auto *sections = new ClientLayout(pnlClient, lblSelectModelsOnly);
 
     expSchedule = named(new Expander(QStringLiteral("Schedule"), pnlClient), "expSchedule");
     expTrigger = named(new Expander(QStringLiteral("Trigger"), pnlClient), "expTrigger");
@@ -353,17 +473,29 @@ void TForm1::buildLayout()
     buildSDCard();
     buildMisc();
 
-    lblSelectModelsOnly =
-        named(new QLabel(QStringLiteral("* Select models only"), pnlClient), "lblSelectModelsOnly");
-    lblSelectModelsOnly->adjustSize();
-    lblSelectModelsOnly->move(8, 770);
     lblSelectModelsOnly->raise();
+    setClientPanelHeight(800);
+
+    // Derived texts, and the captions inside the control columns.
+    for (QLabel *label : {lblT1, lblT2, lblOperationtime, lblIntervallMode, lblSMSPhoneNumber, lblGSMSendTime,
+                          lblCustomL1Demo, lblCustomL2Demo, lblAPNPW})
+        fillCell(label);
+
+    auto *captions = new CaptionColumn(this);
+    for (QGridLayout *grid : pnlClient->findChildren<QGridLayout *>())
+        captions->add(grid);
+    captions->update();
 
     buildFooter(this);
     column->addWidget(pnlBottom);
 
     buildDialogs();
     wireEvents();
+}
+
+void TForm1::setClientPanelHeight(int height)
+{
+    static_cast<ClientLayout *>(pnlClient->layout())->setPanelHeight(height);
 }
 
 void TForm1::buildHeader(QWidget *parent)
@@ -393,7 +525,9 @@ void TForm1::buildSchedule()
     QWidget *content = expSchedule->content();
     auto [l, r] = makeHalves(content, columnOf(content), 2, 5);
 
+    // Beside the time boxes these two give way in a narrow window.
     edtDelayDays = spin(l.widget, "edtDelayDays", 0, 999);
+    fillCell(edtDelayDays);
     l.labelled(0, QStringLiteral("Run for x days:"), edtDelayDays);
 
     cbxT1startMode = combo(l.widget, "cbxT1startMode", TimeModes);
@@ -417,6 +551,7 @@ void TForm1::buildSchedule()
     l.grid->addWidget(lblOperationtime, 4, 1, 1, 2, Qt::AlignVCenter);
 
     edtDelayInterval = spin(r.widget, "edtDelayInterval", 0, 1440);
+    fillCell(edtDelayInterval);
     r.labelled(0, QStringLiteral("Interval [min.]:"), edtDelayInterval);
 
     cbxT2startMode = combo(r.widget, "cbxT2startMode", TimeModes);
@@ -633,6 +768,7 @@ void TForm1::buildGSM()
     cbSMTPMode = combo(r.widget, "cbSMTPMode", {QStringLiteral("Unencrypted"), QStringLiteral("SSL")});
     r.labelled(4, QStringLiteral("SMTP Mode:"), cbSMTPMode);
     auto *portCaption = new QLabel(QStringLiteral("Port:"), r.widget);
+    fillCell(portCaption);
     r.put(4, portCaption, 2);
     edtSMTPPort = spin(r.widget, "edtSMTPPort", 0, 32768);
     labelControl(portCaption, edtSMTPPort);

@@ -423,7 +423,9 @@ void TestMainWindow::sizesOthersRelyOn()
     QCOMPARE(w->imgDevice->size(), QSize(50, 50));
     QVERIFY(w->imgDevice->hasScaledContents());
     QCOMPARE(w->popL1Add->width(), 17);
-    QCOMPARE(w->lblSelectModelsOnly->pos(), QPoint(8, 770));
+    // The note lies below the sections, 30 above the panel's bottom.
+    QCOMPARE(w->lblSelectModelsOnly->pos(), QPoint(8, w->pnlClient->height() - 30));
+    QVERIFY(w->lblSelectModelsOnly->y() >= w->expMisc->geometry().bottom());
     QCOMPARE(w->expSchedule->header()->height(), 25);
 
     const QList<QWidget *> panels = {w->pnlTrigger, w->pnlCrest,     w->pnlCrestAdv, w->pnlPeriod,
