@@ -65,17 +65,23 @@ void floorOnce(const QString &path)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Opens and saves in the window, which then lays out and paints what
-// changed; returns the nanoseconds spent outside the "Parameters saved" box.
-qint64 windowOnce(TForm1 &form, const QString &path, BoxCloser &closer)
+struct WindowTimes
+{
+    qint64 openSave; // TryOpenFile and SaveNykConf, the box left out
+    qint64 settle;   // the relayout and repaint that the event loop does after the open
+};
+
+WindowTimes windowOnce(TForm1 &form, const QString &path, BoxCloser &closer)
 {
     closer.clock.start();
     closer.shownAt = -1;
     form.TryOpenFile(path);
+    const qint64 opened = closer.clock.nsecsElapsed();
     QCoreApplication::processEvents();
+    const qint64 settled = closer.clock.nsecsElapsed();
     form.SaveNykConf(path);
-    const qint64 end = closer.clock.nsecsElapsed();
-    return closer.shownAt < 0 ? end : closer.shownAt;
+    const qint64 saved = closer.shownAt < 0 ? closer.clock.nsecsElapsed() : closer.shownAt;
+    return {opened + (saved - settled), settled - opened};
 }
 
 qint64 floorTimed(const QString &path)
@@ -159,15 +165,19 @@ private slots:
             windowOnce(form, window, m_closer);
             floorOnce(floor);
             constexpr int runs = 41;
-            std::vector<qint64> windowNs, floorNs;
+            std::vector<qint64> openSaveNs, withSettleNs, floorNs;
             for (int i = 0; i < runs; ++i) {
-                windowNs.push_back(windowOnce(form, window, m_closer));
+                const WindowTimes times = windowOnce(form, window, m_closer);
+                openSaveNs.push_back(times.openSave);
+                withSettleNs.push_back(times.openSave + times.settle);
                 floorNs.push_back(floorTimed(floor));
             }
-            const double windowMs = medianMs(windowNs);
+            const double openSaveMs = medianMs(openSaveNs);
+            const double withSettleMs = medianMs(withSettleNs);
             const double floorMs = medianMs(floorNs);
-            qInfo("%-5s  open + save in the window (no box) %7.3f ms   XML floor %7.3f ms   ratio %5.1f", name,
-                  windowMs, floorMs, windowMs / floorMs);
+            qInfo("%-5s XML floor %7.3f ms | open + save in the window, no box %7.3f ms, ratio %5.1f"
+                  " | with the relayout and repaint after it %7.3f ms, ratio %5.1f",
+                  name, floorMs, openSaveMs, openSaveMs / floorMs, withSettleMs, withSettleMs / floorMs);
             QCOMPARE(readBytes(window), m_fixture);
             QCOMPARE(readBytes(floor), m_fixture);
         }
