@@ -154,8 +154,8 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (const auto &[name, dir] : {std::pair<const char *, const QTemporaryDir *>{"disk", &m_diskDir},
-                                        {"tmpfs", &m_shmDir}}) {
+        for (const auto &[name, dir] :
+             {std::pair<const char *, const QTemporaryDir *>{"disk", &m_diskDir}, {"tmpfs", &m_shmDir}}) {
             if (!dir->isValid()) {
                 qInfo("%s: no folder, skipped", name);
                 continue;

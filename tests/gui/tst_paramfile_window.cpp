@@ -431,9 +431,12 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("NYKTOR, then C") << "NYKCONF.xml" << "NYKCCONF.xml";
-        QTest::newRow("C, then A") << "NYKCCONF.xml" << "NYKACONF.xml";
-        QTest::newRow("C, then C") << "NYKCCONF.xml" << "NYKCCONF.xml";
+        QTest::newRow("NYKTOR, then C") << "NYKCONF.xml"
+                                        << "NYKCCONF.xml";
+        QTest::newRow("C, then A") << "NYKCCONF.xml"
+                                   << "NYKACONF.xml";
+        QTest::newRow("C, then C") << "NYKCCONF.xml"
+                                   << "NYKCCONF.xml";
     }
 
     void openedWindowIsLaidOutAsAFreshOne()
