@@ -27,13 +27,15 @@ cp tests/fixtures/paramfile/NYKCCONF.xml "$work/NYKCCONF.xml"
 # The editor keeps its settings apart from the user's.
 export XDG_CONFIG_HOME=$work/config HOME=$work
 
-# One run: "<wall ms> <peak KiB>".
+# One run: "<wall us> <peak KiB>". The time is taken around the program
+# alone; the peak memory comes from a second run under /usr/bin/time.
 measure() {
     local start end
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/./}
+    "$@" >/dev/null 2>&1
+    end=${EPOCHREALTIME/./}
     /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000)) $(cat "$work/rss")"
+    echo "$((end - start)) $(cat "$work/rss")"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
