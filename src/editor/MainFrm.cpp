@@ -49,6 +49,7 @@ void setUnderline(QLabel *label, bool underline)
 TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QWidget(parent), FArguments(arguments)
 {
     buildLayout();
+    buildParamControlTable();
     FormCreate(this);
 }
 

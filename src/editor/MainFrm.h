@@ -215,6 +215,10 @@ public:
     QHash<const QObject *, QObject *> FTagObject;
     QObject *TagObject(const QObject *Control) const;
 
+    // The control that a parameter file key names (nullptr for the window
+    // fields FLat and FLon, which are no controls).
+    QWidget *paramControl(const char *name) const { return m_paramControls.value(QLatin1String(name)); }
+
     // Start, show, resize, changed flag, about label (MainFrm.cpp)
     void FormCreate(QObject *Sender);
     void FormShow(QObject *Sender);
@@ -321,6 +325,10 @@ private:
 
 private:
     // Parameter file, file commands, unsaved-changes prompt (MainFrmFile.cpp)
+    // The key tables name their controls; the names are resolved once, as
+    // the window is built, instead of a tree search per value.
+    QHash<QLatin1String, QWidget *> m_paramControls;
+    void buildParamControlTable();
 
 private:
     // Schedule summary, operation time, time fields (MainFrmSchedule.cpp)

@@ -42,11 +42,6 @@ QString numberText(const SpinBox *box)
     return QString::number(box->value(), 'f', box->decimals());
 }
 
-QWidget *paramControl(const TForm1 &form, const char *name)
-{
-    return form.findChild<QWidget *>(QLatin1String(name));
-}
-
 bool isLocationField(const char *name, bool *latitude)
 {
     *latitude = qstrcmp(name, "FLat") == 0;
@@ -59,7 +54,7 @@ QString encodedValue(const TForm1 &form, const ParamKey &key)
     if (isLocationField(key.controls[0], &latitude))
         return QString::number(scaledCoordinate(latitude ? form.FLat : form.FLon));
 
-    const QWidget *control = paramControl(form, key.controls[0]);
+    const QWidget *control = form.paramControl(key.controls[0]);
     switch (key.encoding) {
     case ParamEncoding::Index:
         return QString::number(qobject_cast<const ComboBox *>(control)->currentIndex());
@@ -68,7 +63,7 @@ QString encodedValue(const TForm1 &form, const ParamKey &key)
     case ParamEncoding::BitSet: {
         bool on[3] = {false, false, false};
         for (int i = 0; i < 3; ++i)
-            on[i] = key.controls[i] && isSwitchedOn(paramControl(form, key.controls[i]));
+            on[i] = key.controls[i] && isSwitchedOn(form.paramControl(key.controls[i]));
         return bitSetText(on[0], on[1], on[2]);
     }
     case ParamEncoding::Number:
@@ -101,7 +96,7 @@ void applyValue(TForm1 &form, const ReadStep &step, const DecodedValue &value)
             (latitude ? form.FLat : form.FLon) = value.coordinate;
             continue;
         }
-        QWidget *control = paramControl(form, name);
+        QWidget *control = form.paramControl(name);
         switch (step.decoding) {
         case ParamDecoding::Number:
         case ParamDecoding::BacklightMode:
@@ -262,6 +257,23 @@ bool unsavedChangesSettled(TForm1 &form)
     }
 }
 } // namespace
+
+void TForm1::buildParamControlTable()
+{
+    const auto add = [this](const char *name) {
+        bool latitude = false;
+        if (name && !isLocationField(name, &latitude) && !m_paramControls.contains(QLatin1String(name)))
+            m_paramControls.insert(QLatin1String(name), findChild<QWidget *>(QLatin1String(name)));
+    };
+    for (const ParamKey &key : paramKeys()) {
+        for (const char *name : key.controls)
+            add(name);
+    }
+    for (const ReadStep &step : readSteps()) {
+        for (const char *name : step.controls)
+            add(name);
+    }
+}
 
 bool TForm1::SaveNykConf(const QString &FileName)
 {

@@ -1,6 +1,7 @@
-// How much opening and saving a full NYKTOR C file in the window costs,
-// beside the floor of parsing and writing the same bytes with the XML
-// classes alone. Prints the figures; asserts nothing about time.
+// How much opening and saving a full NYKTOR C file in the shown window costs,
+// beside the floor of parsing and writing the same bytes with the XML classes
+// alone, on disk (where fsync dominates) and on tmpfs. Prints the figures;
+// asserts nothing about time.
 #include "ParamFileTestKit.h"
 
 #include <QElapsedTimer>
@@ -8,19 +9,27 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <vector>
 
 using namespace kit;
 
 namespace {
-// Closes the "Parameters saved" box as soon as it shows.
+// Closes the "Parameters saved" box as soon as it shows, and notes when it
+// showed, so that the box's own life can be left out of the window's figure.
 class BoxCloser : public QObject
 {
 public:
+    QElapsedTimer clock;
+    qint64 shownAt = -1;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QMessageBox *>(watched))
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                shownAt = clock.nsecsElapsed();
                 QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+            }
         }
         return false;
     }
@@ -56,10 +65,37 @@ void floorOnce(const QString &path)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-void windowOnce(TForm1 &form, const QString &path)
+struct WindowTimes
 {
+    qint64 openSave; // TryOpenFile and SaveNykConf, the box left out
+    qint64 settle;   // the relayout and repaint that the event loop does after the open
+};
+
+WindowTimes windowOnce(TForm1 &form, const QString &path, BoxCloser &closer)
+{
+    closer.clock.start();
+    closer.shownAt = -1;
     form.TryOpenFile(path);
+    const qint64 opened = closer.clock.nsecsElapsed();
+    QCoreApplication::processEvents();
+    const qint64 settled = closer.clock.nsecsElapsed();
     form.SaveNykConf(path);
+    const qint64 saved = closer.shownAt < 0 ? closer.clock.nsecsElapsed() : closer.shownAt;
+    return {opened + (saved - settled), settled - opened};
+}
+
+qint64 floorTimed(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    floorOnce(path);
+    return timer.nsecsElapsed();
+}
+
+double medianMs(std::vector<qint64> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return double(samples[samples.size() / 2]) / 1e6;
 }
 } // namespace
 
@@ -67,19 +103,25 @@ class BenchParamFile : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_windowPath, m_floorPath;
+    QTemporaryDir m_diskDir;
+    QTemporaryDir m_shmDir{QStringLiteral("/dev/shm/nykbench-XXXXXX")};
+    QByteArray m_fixture;
     BoxCloser m_closer;
+
+    QString windowPath(const QTemporaryDir &dir) { return dir.filePath(QStringLiteral("window.xml")); }
+    QString floorPath(const QTemporaryDir &dir) { return dir.filePath(QStringLiteral("floor.xml")); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_windowPath = m_dir.filePath(QStringLiteral("window.xml"));
-        m_floorPath = m_dir.filePath(QStringLiteral("floor.xml"));
-        const QByteArray bytes = readBytes(fixture(QStringLiteral("NYKCCONF.xml")));
-        writeBytes(m_windowPath, bytes);
-        writeBytes(m_floorPath, bytes);
+        QVERIFY(m_diskDir.isValid());
+        m_fixture = readBytes(fixture(QStringLiteral("NYKCCONF.xml")));
+        for (const QTemporaryDir *dir : {&m_diskDir, &m_shmDir}) {
+            if (!dir->isValid())
+                continue;
+            writeBytes(windowPath(*dir), m_fixture);
+            writeBytes(floorPath(*dir), m_fixture);
+        }
         qApp->installEventFilter(&m_closer);
     }
 
@@ -87,40 +129,58 @@ private slots:
     {
         TForm1 form;
         form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString path = windowPath(m_diskDir);
         QBENCHMARK
         {
-            windowOnce(form, m_windowPath);
+            windowOnce(form, path, m_closer);
         }
+        QCOMPARE(readBytes(path), m_fixture);
     }
 
     void parseAndWriteWithXmlAlone()
     {
+        const QString path = floorPath(m_diskDir);
         QBENCHMARK
         {
-            floorOnce(m_floorPath);
+            floorOnce(path);
         }
+        QCOMPARE(readBytes(path), m_fixture);
     }
 
+    // The window and the floor side by side, each the median of its runs.
     void figures()
     {
         TForm1 form;
         form.show();
-        windowOnce(form, m_windowPath);
-        floorOnce(m_floorPath);
-        constexpr int runs = 40;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < runs; ++i)
-            windowOnce(form, m_windowPath);
-        const double window = double(timer.nsecsElapsed()) / runs / 1e6;
-        timer.restart();
-        for (int i = 0; i < runs; ++i)
-            floorOnce(m_floorPath);
-        const double floor = double(timer.nsecsElapsed()) / runs / 1e6;
-        qInfo("open and save a NYKTOR C file in the window: %.3f ms", window);
-        qInfo("parse and write the same bytes with the XML classes alone: %.3f ms", floor);
-        qInfo("ratio window / floor: %.1f", window / floor);
-        QVERIFY(!readBytes(m_windowPath).isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const auto &[name, dir] :
+             {std::pair<const char *, const QTemporaryDir *>{"disk", &m_diskDir}, {"tmpfs", &m_shmDir}}) {
+            if (!dir->isValid()) {
+                qInfo("%s: no folder, skipped", name);
+                continue;
+            }
+            const QString window = windowPath(*dir);
+            const QString floor = floorPath(*dir);
+            windowOnce(form, window, m_closer);
+            floorOnce(floor);
+            constexpr int runs = 41;
+            std::vector<qint64> openSaveNs, withSettleNs, floorNs;
+            for (int i = 0; i < runs; ++i) {
+                const WindowTimes times = windowOnce(form, window, m_closer);
+                openSaveNs.push_back(times.openSave);
+                withSettleNs.push_back(times.openSave + times.settle);
+                floorNs.push_back(floorTimed(floor));
+            }
+            const double openSaveMs = medianMs(openSaveNs);
+            const double withSettleMs = medianMs(withSettleNs);
+            const double floorMs = medianMs(floorNs);
+            qInfo("%-5s XML floor %7.3f ms | open + save in the window, no box %7.3f ms, ratio %5.1f"
+                  " | with the relayout and repaint after it %7.3f ms, ratio %5.1f",
+                  name, floorMs, openSaveMs, openSaveMs / floorMs, withSettleMs, withSettleMs / floorMs);
+            QCOMPARE(readBytes(window), m_fixture);
+            QCOMPARE(readBytes(floor), m_fixture);
+        }
     }
 };
 

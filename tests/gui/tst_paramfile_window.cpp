@@ -4,6 +4,7 @@
 #include "SwissGrid.h"
 
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
@@ -430,6 +431,46 @@ private slots:
         QCOMPARE(form.edtAPNUN->text(), QStringLiteral("abc"));
         QVERIFY(form.edtSMTPServer->text() != QStringLiteral("s")); // read no further
         QVERIFY(!form.btnSave->isEnabled());
+    }
+
+    // An open lays the window out once at its end; what the user then sees
+    // must be what laying the whole window out afresh gives, also when the
+    // open switches the device type and resizes the sections.
+    void openedWindowIsLaidOutAsAFreshOne_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("NYKTOR, then C") << "NYKCONF.xml"
+                                        << "NYKCCONF.xml";
+        QTest::newRow("C, then A") << "NYKCCONF.xml"
+                                   << "NYKACONF.xml";
+        QTest::newRow("C, then C") << "NYKCCONF.xml"
+                                   << "NYKCCONF.xml";
+    }
+
+    void openedWindowIsLaidOutAsAFreshOne()
+    {
+        NYK_NEEDS_DEVICE_TYPES();
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto geometries = [&form] {
+            QCoreApplication::processEvents();
+            QList<QRect> rects;
+            for (const QWidget *widget : form.findChildren<QWidget *>())
+                rects.append(widget->isVisibleTo(&form) ? widget->geometry() : QRect());
+            return rects;
+        };
+        openQuietly(form, writeTemp(readBytes(fixture(first))));
+        geometries();
+        openQuietly(form, writeTemp(readBytes(fixture(second))));
+        const QList<QRect> afterOpen = geometries();
+
+        for (QLayout *layout : form.findChildren<QLayout *>())
+            layout->invalidate();
+        QCOMPARE(afterOpen, geometries());
     }
 
     // --- Writer --------------------------------------------------------------
