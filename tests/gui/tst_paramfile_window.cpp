@@ -446,6 +446,8 @@ private slots:
                                    << "NYKACONF.xml";
         QTest::newRow("C, then C") << "NYKCCONF.xml"
                                    << "NYKCCONF.xml";
+        QTest::newRow("A, then NYKTOR") << "NYKACONF.xml"
+                                        << "NYKCONF.xml";
     }
 
     void openedWindowIsLaidOutAsAFreshOne()
@@ -457,7 +459,10 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const auto geometries = [&form] {
-            QCoreApplication::processEvents();
+            // A caption that widens the shared caption column lays the other
+            // sections out in a second pass.
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
             QList<QRect> rects;
             for (const QWidget *widget : form.findChildren<QWidget *>())
                 rects.append(widget->isVisibleTo(&form) ? widget->geometry() : QRect());
