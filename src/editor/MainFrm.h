@@ -196,6 +196,7 @@ public:
     // --- Not laid out -------------------------------------------------------
     QMenu *mnuPassword = nullptr;
     QAction *mnuShowHidePassword = nullptr;
+    // Made when Open or New first needs them.
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
