@@ -257,6 +257,9 @@ public:
     bool edtTMouseWheel(QObject *Sender, QWheelEvent *Event);
     void edtTStartOnExit(QObject *Sender);
     bool edtTStartOnKeyDown(QObject *Sender, QKeyEvent *Event);
+    // Checks every time field that is in use as leaving it does; false after
+    // the message, with the focus in the first bad one.
+    bool timeFieldsValid();
 
     // Manual location (MainFrmLocation.cpp)
     void cbGPSFormatChange(QObject *Sender);
@@ -324,6 +327,8 @@ private:
     bool isSignedTimeField(QObject *Field) const;
     void stepTimeField(QObject *Field, int Step);
     void setTimeFieldText(QLineEdit *Field, const QString &Text);
+    bool checkTimeField(QLineEdit *Field);
+    static Expander *sectionOf(QWidget *Control);
     // Set while a time field is checked on leaving, so that the focus coming
     // back to it does not check the field it passes through.
     bool m_checkingTimeField = false;

@@ -285,6 +285,8 @@ bool unsavedChangesSettled(TForm1 &form)
     case QMessageBox::Cancel:
         return false;
     case QMessageBox::Yes: {
+        if (!form.timeFieldsValid())
+            return false;
         if (hasCurrentFile(form))
             return form.SaveNykConf(form.lblLocation->text());
         // Without a current file the changes go where the user says.
@@ -397,7 +399,7 @@ void TForm1::btnOpenClick(QObject *Sender)
 void TForm1::btnSaveClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (hasCurrentFile(*this))
+    if (hasCurrentFile(*this) && timeFieldsValid())
         SaveNykConf(lblLocation->text());
 }
 

@@ -340,6 +340,62 @@ private slots:
         QCOMPARE(form.edtDelayDays->value(), 9.0);
     }
 
+    // A time field left holding a bad time stops every save, as leaving it would.
+    void badTimeIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("collapsed");
+        QTest::newRow("close, field focused") << "close" << false;
+        QTest::newRow("close, section collapsed") << "close" << true;
+        QTest::newRow("save, section collapsed") << "save" << true;
+    }
+
+    void badTimeIsNeverSaved()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, collapsed);
+        TForm1 form;
+        const QString path = copyOf("NYKCONF.xml");
+        form.TryOpenFile(path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.edtT2Stop->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form.edtT2Stop);
+        form.edtT2Stop->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12:"));
+        QCOMPARE(form.edtT2Stop->text(), QStringLiteral("12:"));
+        ModalAnswerer answerer;
+        QStringList expected;
+        if (collapsed) {
+            // Collapsing leaves the field: its check complains, but the field is gone.
+            answerer.press(QMessageBox::Ok);
+            expected << QStringLiteral("Invalid time format.");
+            QTest::mouseClick(form.expSchedule->header(), Qt::LeftButton);
+            QCOMPARE(answerer.texts(), expected);
+        }
+        QCOMPARE(form.expSchedule->isExpanded(), !collapsed);
+        if (command == "close") {
+            answerer.press(QMessageBox::Yes);
+            expected << Prompt;
+        }
+        answerer.press(QMessageBox::Ok);
+        expected << QStringLiteral("Invalid time format.");
+        if (command == "close")
+            form.close(); // the window's own close command: the focus stays where it is
+        else
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.texts(), expected);
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.expSchedule->isExpanded());
+        QCOMPARE(form.focusWidget(), form.edtT2Stop);
+        QCOMPARE(form.edtT2Stop->text(), QStringLiteral("12:"));
+        QVERIFY(form.FChanged);
+        QCOMPARE(readBytes(path), readBytes(fixture("NYKCONF.xml")));
+    }
+
     void yesStoppedAtAMessagingWarningKeepsTheWindow()
     {
         NYK_NEEDS_DEVICE_TYPES();
