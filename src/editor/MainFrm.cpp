@@ -1,13 +1,12 @@
 #include "MainFrm.h"
 
+#include "EditFilter.h"
 #include "Helper.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -18,19 +17,6 @@ const char *const MakerHomePage = "https://korvath.example/";
 QString aboutText()
 {
     return QStringLiteral("Copyright \u00A9 2024 Korvath AG, v%1").arg(GetAppVersionStr());
-}
-
-// Only the digits 0 to 9 are taken, typed or put in by code, as with the
-// recorder's telephone fields.
-void acceptDigitsOnly(QLineEdit *edit)
-{
-    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    static const QRegularExpression nonDigits(QStringLiteral("[^0-9]"));
-    edit->setValidator(new QRegularExpressionValidator(digits, edit));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
-        if (text.contains(nonDigits))
-            edit->setText(QString(text).remove(nonDigits));
-    });
 }
 
 void setUnderline(QLabel *label, bool underline)
@@ -89,10 +75,10 @@ void TForm1::FormCreate(QObject *Sender)
     lblIntervallModeC->hide();
     lblIntervallMode->hide();
 
-    acceptDigitsOnly(edtGSMNumberCode);
-    edtGSMNumberCode->setMaxLength(9);
-    acceptDigitsOnly(edtGSMNumber);
-    edtGSMNumber->setMaxLength(9);
+    // Only digits, as the recorder takes them: a number written with blanks or
+    // a plus sign keeps its first nine digits.
+    EditFilter::install(edtGSMNumberCode, QStringLiteral("0123456789"), 9);
+    EditFilter::install(edtGSMNumber, QStringLiteral("0123456789"), 9);
     edtAPNServer->setMaxLength(48);
     edtAPNUN->setMaxLength(38);
     edtAPNPW->setMaxLength(38);

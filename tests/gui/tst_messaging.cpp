@@ -2,6 +2,8 @@
 #include "ModalAnswerer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +64,108 @@ private slots:
         // Set by code, as the reader does.
         w->edtGSMNumber->setText(QStringLiteral("791234567"));
         QCOMPARE(w->lblSMSPhoneNumber->text(), QStringLiteral("+791234567"));
+    }
+
+    // A number written with separators keeps its first nine digits, however
+    // it comes into a telephone field.
+    void telephoneTextsKeepTheirFirstNineDigits_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const struct
+        {
+            const char *name;
+            QString text;
+            const char *kept;
+        } numbers[] = {
+            {"blanks", QStringLiteral("079 123 45 67"), "079123456"},
+            {"plus and blanks", QStringLiteral("+41 79 123 45 67"), "417912345"},
+            {"slash, points, hyphen, CR LF", QStringLiteral("079/123.45-67\r\n"), "079123456"},
+            {"long text", QStringLiteral("Mobile: +41 (0)79 123 45 67, Anna Muster, Bern"), "410791234"},
+        };
+        for (const char *route : {"file", "typed", "pasted", "code"}) {
+            for (const auto &number : numbers)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route),
+                                                                     QLatin1String(number.name))))
+                    << route << number.text << number.kept;
+        }
+    }
+
+    void telephoneTextsKeepTheirFirstNineDigits()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const QList<QLineEdit *> fields{w->edtGSMNumberCode, w->edtGSMNumber};
+        if (route == "file") {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("NYKCCONF.xml"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray value = text.toHtmlEscaped().toUtf8();
+            file.write("<NykCConf><GSM_NUMBER_CODE>" + value + "</GSM_NUMBER_CODE><GSM_NUMBER>" + value +
+                       "</GSM_NUMBER></NykCConf>");
+            file.close();
+            ModalAnswerer answerer;
+            w->TryOpenFile(path);
+            QCOMPARE(answerer.unexpected(), 0);
+            QCOMPARE(w->lblLocation->text(), path);
+        }
+        for (QLineEdit *field : fields) {
+            if (route == "typed" || route == "pasted") {
+                field->setText(QStringLiteral("55"));
+                QTest::mouseClick(field, Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), field);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                if (route == "typed") {
+                    // A line break ends a typed line; it is no character of it.
+                    QTest::keyClicks(QApplication::focusWidget(), text.trimmed());
+                } else {
+                    QGuiApplication::clipboard()->setText(text);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+                }
+            } else if (route == "code") {
+                field->setText(text);
+            }
+            QCOMPARE(field->text(), kept);
+        }
+        QCOMPARE(w->lblSMSPhoneNumber->text(), QLatin1Char('+') + kept + kept);
+    }
+
+    // Typed or pasted text goes where the caret is, into the room left; a
+    // character that is refused changes nothing.
+    void telephoneEditsFillTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("into the middle") << "0791" << 2 << "12 34 56 78"
+                                         << "071234591";
+        QTest::newRow("before digits that repeat it") << "12" << 0 << "12 3"
+                                                      << "12312";
+        QTest::newRow("no room left") << "123456789" << 9 << "0"
+                                      << "123456789";
+        QTest::newRow("no digit") << "0791" << 4 << " - "
+                                  << "0791";
+    }
+
+    void telephoneEditsFillTheRoomLeft()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QLineEdit *field = w->edtGSMNumber;
+        field->setText(before);
+        field->setFocus();
+        field->setCursorPosition(caret);
+        w->FChanged = false;
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), after);
+        QCOMPARE(w->FChanged, after != before);
     }
 
     void addressCheckOnLeaving_data()
