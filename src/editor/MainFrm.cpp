@@ -170,10 +170,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
-        if (timeField)
+        if (timeField) {
             edtTStartOnExit(watched);
-        else if (emailField)
+        } else if (emailField) {
+            m_leftByMouse = reason == Qt::MouseFocusReason;
             edtEmailFromExit(watched);
+        }
         break;
     }
     case QEvent::Enter:
@@ -216,6 +218,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // A closing window shows no message left over from a field.
+    m_emailCheckDue = false;
     bool CanClose = true;
     FormCloseQuery(this, CanClose);
     if (CanClose)

@@ -349,6 +349,14 @@ private:
 
 private:
     // Messaging fields (MainFrmMessaging.cpp)
+    // Shows the message of an e-mail field left with a wrong address, if it is
+    // still to come; the file commands call it before they act.
+    void showDueEmailCheck();
+    // An e-mail field was left with an address of the wrong form and its
+    // message is still to come; a closing window drops it.
+    bool m_emailCheckDue = false;
+    // The field being left lost the focus to a mouse press.
+    bool m_leftByMouse = false;
 
 private:
     // Parameter hints (MainFrmHints.cpp)

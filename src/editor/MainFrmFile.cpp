@@ -364,6 +364,7 @@ void TForm1::OpenCommandLineFile()
 
 void TForm1::btnNewClick(QObject *Sender)
 {
+    showDueEmailCheck();
     if (!unsavedChangesSettled(*this))
         return;
     TDevType type = dtNYKTOR;
@@ -388,6 +389,7 @@ void TForm1::btnNewClick(QObject *Sender)
 
 void TForm1::btnOpenClick(QObject *Sender)
 {
+    showDueEmailCheck();
     Q_UNUSED(Sender);
     if (!unsavedChangesSettled(*this))
         return;
@@ -398,6 +400,7 @@ void TForm1::btnOpenClick(QObject *Sender)
 
 void TForm1::btnSaveClick(QObject *Sender)
 {
+    showDueEmailCheck();
     Q_UNUSED(Sender);
     if (hasCurrentFile(*this) && timeFieldsValid())
         SaveNykConf(lblLocation->text());
@@ -405,6 +408,7 @@ void TForm1::btnSaveClick(QObject *Sender)
 
 void TForm1::btnCloseClick(QObject *Sender)
 {
+    showDueEmailCheck();
     Q_UNUSED(Sender);
     close();
 }

@@ -215,6 +215,70 @@ private slots:
         QVERIFY(!w->FChanged);
     }
 
+    // A quick click on Save or Close while the focused field holds a wrong
+    // address: the box comes first, on the window, then the command runs; the
+    // program's event loop ends when the window closes.
+    void quickClickAfterAWrongAddress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("close, unchanged") << "close" << false;
+        QTest::newRow("close, changed") << "close" << true;
+        QTest::newRow("save") << "save" << false;
+    }
+
+    void quickClickAfterAWrongAddress()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("NYKCCONF.xml"));
+        QVERIFY(QFile::copy(QStringLiteral(NYK_FIXTURES_DIR "/paramfile/NYKCCONF.xml"), path));
+        w->TryOpenFile(path);
+        QVERIFY(w->isVisible());
+        w->edtEmailFrom->setText(QStringLiteral("anna@localhost"));
+        w->FChanged = changed;
+        QTest::mouseClick(w->edtEmailFrom, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->edtEmailFrom);
+
+        const QString wrong = QStringLiteral("Invalid email address format.");
+        QStringList expected{wrong};
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        if (command == "save") {
+            expected << QStringLiteral("Parameters saved to %1.").arg(path);
+            answerer.press(QMessageBox::Ok);
+        } else if (changed) {
+            expected << QStringLiteral("Save unsaved changes?");
+            answerer.press(QMessageBox::No);
+        }
+        bool visibleAtEveryBox = true;
+        int mostBoxesAtOnce = 0;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (QApplication::activeModalWidget() && !w->isVisible())
+                visibleAtEveryBox = false;
+            const QList<QMessageBox *> boxes = w->findChildren<QMessageBox *>();
+            mostBoxesAtOnce = qMax(mostBoxesAtOnce, int(std::count_if(boxes.begin(), boxes.end(),
+                                                                         [](QWidget *b) { return b->isVisible(); })));
+        });
+        watcher.start(1);
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(command == "save" ? w->btnSave : w->btnClose, Qt::LeftButton);
+            if (command == "save")
+                QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        });
+        // An event loop that outlives the window is ended by this, as a failure.
+        QTimer::singleShot(5000, this, [] { QApplication::exit(1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(answerer.texts(), expected);
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(visibleAtEveryBox);
+        QCOMPARE(mostBoxesAtOnce, 1);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->edtEmailFrom->text(), QStringLiteral("anna@localhost"));
+    }
+
     void wrongAddressIsReportedEveryTimeItIsLeft()
     {
         retype(w->edtEmailTo, QStringLiteral("anna@"));
