@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestProgram : public QObject
@@ -6,6 +8,7 @@ class TestProgram : public QObject
     Q_OBJECT
 private slots:
     void runsUntilTerminated();
+    void leavesNoDialogSettingsWhenNoDialogWasOpened();
 };
 
 void TestProgram::runsUntilTerminated()
@@ -25,6 +28,26 @@ void TestProgram::runsUntilTerminated()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+// A run that opens no file dialog leaves no file-dialog settings behind.
+void TestProgram::leavesNoDialogSettingsWhenNoDialogWasOpened()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QTest::qWait(1500);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
