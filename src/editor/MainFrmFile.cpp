@@ -248,7 +248,8 @@ QFileDialog *fileDialog(TForm1 &form, QFileDialog *&dialog, const char *name, QF
         dialog = new QFileDialog(&form);
         dialog->setObjectName(QLatin1String(name));
         dialog->setAcceptMode(mode);
-        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
         dialog->setNameFilter(QStringLiteral("XML-Files (*.xml)"));
         dialog->setDefaultSuffix(QStringLiteral("xml"));
     }

@@ -86,8 +86,8 @@ private slots:
         };
         for (const char *route : {"file", "typed", "pasted", "code"}) {
             for (const auto &number : numbers)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route),
-                                                                     QLatin1String(number.name))))
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QLatin1String(route), QLatin1String(number.name))))
                     << route << number.text << number.kept;
         }
     }
@@ -259,8 +259,9 @@ private slots:
             if (QApplication::activeModalWidget() && !w->isVisible())
                 visibleAtEveryBox = false;
             const QList<QMessageBox *> boxes = w->findChildren<QMessageBox *>();
-            mostBoxesAtOnce = qMax(mostBoxesAtOnce, int(std::count_if(boxes.begin(), boxes.end(),
-                                                                         [](QWidget *b) { return b->isVisible(); })));
+            mostBoxesAtOnce = qMax(
+                mostBoxesAtOnce,
+                int(std::count_if(boxes.begin(), boxes.end(), [](QWidget *b) { return b->isVisible(); })));
         });
         watcher.start(1);
         QTimer::singleShot(0, this, [&] {
