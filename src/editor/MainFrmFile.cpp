@@ -390,8 +390,8 @@ void TForm1::btnNewClick(QObject *Sender)
 
 void TForm1::btnOpenClick(QObject *Sender)
 {
-    showDueEmailCheck();
     Q_UNUSED(Sender);
+    showDueEmailCheck();
     if (!unsavedChangesSettled(*this))
         return;
     const QString path = chosenPath(fileDialog(*this, OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen));
@@ -401,16 +401,16 @@ void TForm1::btnOpenClick(QObject *Sender)
 
 void TForm1::btnSaveClick(QObject *Sender)
 {
-    showDueEmailCheck();
     Q_UNUSED(Sender);
+    showDueEmailCheck();
     if (hasCurrentFile(*this) && timeFieldsValid())
         SaveNykConf(lblLocation->text());
 }
 
 void TForm1::btnCloseClick(QObject *Sender)
 {
-    showDueEmailCheck();
     Q_UNUSED(Sender);
+    showDueEmailCheck();
     close();
 }
 
