@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include "EditFilter.h"
 #include "Helper.h"
 #include "WindowFit.h"
 
@@ -7,8 +8,6 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
@@ -22,19 +21,6 @@ constexpr QSize MinimumSize(750, 500);
 QString aboutText()
 {
     return QStringLiteral("Copyright \u00A9 2024 Korvath AG, v%1").arg(GetAppVersionStr());
-}
-
-// Only the digits 0 to 9 are taken, typed or put in by code, as with the
-// recorder's telephone fields.
-void acceptDigitsOnly(QLineEdit *edit)
-{
-    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    static const QRegularExpression nonDigits(QStringLiteral("[^0-9]"));
-    edit->setValidator(new QRegularExpressionValidator(digits, edit));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
-        if (text.contains(nonDigits))
-            edit->setText(QString(text).remove(nonDigits));
-    });
 }
 
 void setUnderline(QLabel *label, bool underline)
@@ -95,10 +81,10 @@ void TForm1::FormCreate(QObject *Sender)
     lblIntervallModeC->hide();
     lblIntervallMode->hide();
 
-    acceptDigitsOnly(edtGSMNumberCode);
-    edtGSMNumberCode->setMaxLength(9);
-    acceptDigitsOnly(edtGSMNumber);
-    edtGSMNumber->setMaxLength(9);
+    // Only digits, as the recorder takes them: a number written with blanks or
+    // a plus sign keeps its first nine digits.
+    EditFilter::install(edtGSMNumberCode, QStringLiteral("0123456789"), 9);
+    EditFilter::install(edtGSMNumber, QStringLiteral("0123456789"), 9);
     edtAPNServer->setMaxLength(48);
     edtAPNUN->setMaxLength(38);
     edtAPNPW->setMaxLength(38);
@@ -191,10 +177,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
-        if (timeField)
+        if (timeField) {
             edtTStartOnExit(watched);
-        else if (emailField)
+        } else if (emailField) {
+            m_leftByMouse = reason == Qt::MouseFocusReason;
             edtEmailFromExit(watched);
+        }
         break;
     }
     case QEvent::Enter:
@@ -249,6 +237,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // A closing window shows no message left over from a field.
+    m_emailCheckDue = false;
     bool CanClose = true;
     FormCloseQuery(this, CanClose);
     if (CanClose)

@@ -196,6 +196,7 @@ public:
     // --- Not laid out -------------------------------------------------------
     QMenu *mnuPassword = nullptr;
     QAction *mnuShowHidePassword = nullptr;
+    // Made when Open or New first needs them.
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
@@ -260,6 +261,9 @@ public:
     bool edtTMouseWheel(QObject *Sender, QWheelEvent *Event);
     void edtTStartOnExit(QObject *Sender);
     bool edtTStartOnKeyDown(QObject *Sender, QKeyEvent *Event);
+    // Checks every time field that is in use as leaving it does; false after
+    // the message, with the focus in the first bad one.
+    bool timeFieldsValid();
 
     // Manual location (MainFrmLocation.cpp)
     void cbGPSFormatChange(QObject *Sender);
@@ -335,6 +339,8 @@ private:
     bool isSignedTimeField(QObject *Field) const;
     void stepTimeField(QObject *Field, int Step);
     void setTimeFieldText(QLineEdit *Field, const QString &Text);
+    bool checkTimeField(QLineEdit *Field);
+    static Expander *sectionOf(QWidget *Control);
     // Set while a time field is checked on leaving, so that the focus coming
     // back to it does not check the field it passes through.
     bool m_checkingTimeField = false;
@@ -355,6 +361,14 @@ private:
 
 private:
     // Messaging fields (MainFrmMessaging.cpp)
+    // Shows the message of an e-mail field left with a wrong address, if it is
+    // still to come; the file commands call it before they act.
+    void showDueEmailCheck();
+    // An e-mail field was left with an address of the wrong form and its
+    // message is still to come; a closing window drops it.
+    bool m_emailCheckDue = false;
+    // The field being left lost the focus to a mouse press.
+    bool m_leftByMouse = false;
 
 private:
     // Parameter hints (MainFrmHints.cpp)

@@ -6,6 +6,7 @@
 #include "SwissGrid.h"
 #include "dlgChooseDevType.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
 
@@ -220,20 +221,46 @@ void enterFileState(TForm1 &form, const QString &fileName)
     form.pnlClient->setEnabled(true);
     form.cbProfiles->setEnabled(true);
     form.btnSave->setEnabled(true);
-    form.lblLocation->setText(fileName);
+    // The full path, so that Save writes where the file was found whatever the
+    // working folder; symbolic links stay as the user named them.
+    form.lblLocation->setText(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()));
+}
+
+// A file dialog is made when a command first needs it: building one costs
+// start-up time, and one that was never shown leaves no dialog settings behind.
+// The platform's own dialog is taken where it has one.
+QFileDialog *fileDialog(TForm1 &form, QFileDialog *&dialog, const char *name, QFileDialog::AcceptMode mode)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(&form);
+        dialog->setObjectName(QLatin1String(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+        dialog->setNameFilter(QStringLiteral("XML-Files (*.xml)"));
+        dialog->setDefaultSuffix(QStringLiteral("xml"));
+    }
+#ifdef Q_OS_MACOS
+    dialog->setNameFilter(QString());
+#endif
+    return dialog;
+}
+
+// The path chosen in the dialog; empty when it is cancelled.
+QString chosenPath(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
 }
 
 // The path chosen in the save dialog, proposing the device type's file name;
 // empty when the dialog is cancelled.
 QString choosePath(TForm1 &form, TDevType type)
 {
-#ifdef Q_OS_MACOS
-    form.SaveDialog1->setNameFilter(QString());
-#endif
-    form.SaveDialog1->selectFile(QLatin1String(devTypeInfo(type).fileName));
-    if (form.SaveDialog1->exec() != QDialog::Accepted)
-        return QString();
-    return form.SaveDialog1->selectedFiles().value(0);
+    QFileDialog *dialog = fileDialog(form, form.SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave);
+    dialog->selectFile(QLatin1String(devTypeInfo(type).fileName));
+    return chosenPath(dialog);
 }
 
 // Asks to save unsaved changes; false when the command must stop: Cancel,
@@ -246,6 +273,8 @@ bool unsavedChangesSettled(TForm1 &form)
     case QMessageBox::Cancel:
         return false;
     case QMessageBox::Yes: {
+        if (!form.timeFieldsValid())
+            return false;
         if (hasCurrentFile(form))
             return form.SaveNykConf(form.lblLocation->text());
         // Without a current file the changes go where the user says.
@@ -332,6 +361,7 @@ void TForm1::OpenCommandLineFile()
 
 void TForm1::btnNewClick(QObject *Sender)
 {
+    showDueEmailCheck();
     if (!unsavedChangesSettled(*this))
         return;
     TDevType type = dtNYKTOR;
@@ -357,14 +387,10 @@ void TForm1::btnNewClick(QObject *Sender)
 void TForm1::btnOpenClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    showDueEmailCheck();
     if (!unsavedChangesSettled(*this))
         return;
-#ifdef Q_OS_MACOS
-    OpenDialog1->setNameFilter(QString());
-#endif
-    if (OpenDialog1->exec() != QDialog::Accepted)
-        return;
-    const QString path = OpenDialog1->selectedFiles().value(0);
+    const QString path = chosenPath(fileDialog(*this, OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen));
     if (!path.isEmpty())
         TryOpenFile(path);
 }
@@ -372,13 +398,15 @@ void TForm1::btnOpenClick(QObject *Sender)
 void TForm1::btnSaveClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (hasCurrentFile(*this))
+    showDueEmailCheck();
+    if (hasCurrentFile(*this) && timeFieldsValid())
         SaveNykConf(lblLocation->text());
 }
 
 void TForm1::btnCloseClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    showDueEmailCheck();
     close();
 }
 

@@ -914,20 +914,6 @@ void TForm1::buildDialogs()
 {
     mnuPassword = named(new QMenu(this), "mnuPassword");
     mnuShowHidePassword = named(mnuPassword->addAction(QStringLiteral("Show")), "mnuShowHidePassword");
-
-    const auto dialog = [this](const char *name, QFileDialog::AcceptMode mode,
-                               QFileDialog::FileMode fileMode) {
-        auto *d = named(new QFileDialog(this), name);
-        d->setOption(QFileDialog::DontUseNativeDialog);
-        d->setAcceptMode(mode);
-        d->setFileMode(fileMode);
-        d->setNameFilter(QStringLiteral("XML-Files (*.xml)"));
-        d->setDefaultSuffix(QStringLiteral("xml"));
-        d->selectFile(QStringLiteral("NYKCONF.xml"));
-        return d;
-    };
-    OpenDialog1 = dialog("OpenDialog1", QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-    SaveDialog1 = dialog("SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 void TForm1::wireEvents()

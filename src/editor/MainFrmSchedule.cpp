@@ -300,20 +300,52 @@ void TForm1::edtTStartOnExit(QObject *Sender)
     if (!field || m_checkingTimeField)
         return;
     const QScopedValueRollback<bool> checking(m_checkingTimeField, true);
+    checkTimeField(field);
+}
 
-    if (field->text().isEmpty())
-        setTimeFieldText(field, QStringLiteral("00:00"));
-    QString time = field->text();
+bool TForm1::timeFieldsValid()
+{
+    const QScopedValueRollback<bool> checking(m_checkingTimeField, true);
+    for (QLineEdit *field : {edtT1Start, edtT1Stop, edtT2Start, edtT2Stop, edtGSMSendTime}) {
+        // A section the device type hides is not written.
+        Expander *section = sectionOf(field);
+        if (!field->isEnabled() || (section && section->isHidden()))
+            continue;
+        if (!checkTimeField(field)) {
+            if (section)
+                section->setExpanded(true);
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+Expander *TForm1::sectionOf(QWidget *Control)
+{
+    for (QWidget *parent = Control->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *section = qobject_cast<Expander *>(parent))
+            return section;
+    }
+    return nullptr;
+}
+
+bool TForm1::checkTimeField(QLineEdit *Field)
+{
+    if (Field->text().isEmpty())
+        setTimeFieldText(Field, QStringLiteral("00:00"));
+    QString time = Field->text();
     if (time.startsWith(QLatin1Char('-')))
         time.remove(0, 1);
     if (!isTimeOfDay(time)) {
         MessageBoxes::error(this, QStringLiteral("Invalid time format."));
-        field->setFocus();
-        return;
+        Field->setFocus();
+        return false;
     }
-    const QString normalised = IncTime15(field->text(), 0, isSignedTimeField(field));
-    if (normalised != field->text())
-        setTimeFieldText(field, normalised);
+    const QString normalised = IncTime15(Field->text(), 0, isSignedTimeField(Field));
+    if (normalised != Field->text())
+        setTimeFieldText(Field, normalised);
+    return true;
 }
 
 bool TForm1::edtTStartOnKeyDown(QObject *Sender, QKeyEvent *Event)

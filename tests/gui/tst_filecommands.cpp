@@ -128,6 +128,77 @@ private slots:
         QVERIFY(!form.FChanged);
     }
 
+    // The location label holds the full path, however the file was named.
+    void commandLineRelativePath_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("folder with a blank") << "NYKCONFEditor files/NYKCCONF.xml"
+                                             << "NYKCONFEditor files/NYKCCONF.xml";
+        QTest::newRow("dot and dot-dot") << "./NYKCONFEditor files/../NYKCONFEditor files/NYKCCONF.xml"
+                                         << "NYKCONFEditor files/NYKCCONF.xml";
+        QTest::newRow("symbolic link kept") << "linked/NYKCCONF.xml"
+                                            << "linked/NYKCCONF.xml";
+    }
+
+    void commandLineRelativePath()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, shown);
+        const QString folder = m_dir.filePath(QStringLiteral("NYKCONFEditor files"));
+        QVERIFY(QDir().mkpath(folder));
+        writeBytes(folder + QStringLiteral("/NYKCCONF.xml"), readBytes(fixture("NYKCONF.xml")));
+        QFile::link(folder, m_dir.filePath(QStringLiteral("linked")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        ModalAnswerer answerer;
+        TForm1 form({relative});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(answerer.unexpected(), 0);
+        expectFileState(form, m_dir.filePath(shown));
+    }
+
+    // A window whose file commands are not used builds no file dialog.
+    void noFileDialogBeforeItIsNeeded()
+    {
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.findChildren<QFileDialog *>(), QList<QFileDialog *>());
+    }
+
+    // Open proposes no file name; only New proposes the type's one.
+    void fileDialogsOnFirstUse()
+    {
+        TForm1 form;
+        form.show();
+        QStringList typedNames;
+        const auto checkDialog = [&typedNames](QFileDialog::AcceptMode mode) {
+            return [&typedNames, mode](QWidget *w) {
+                auto *dialog = qobject_cast<QFileDialog *>(w);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(),
+                         QString(mode == QFileDialog::AcceptOpen ? "OpenDialog1" : "SaveDialog1"));
+                QCOMPARE(dialog->acceptMode(), mode);
+                // No native dialog here: the widget form is shown.
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                QVERIFY(name->isVisible());
+                typedNames << name->text();
+                dialog->reject();
+            };
+        };
+        ModalAnswerer answerer;
+        answerer.handle(checkDialog(QFileDialog::AcceptOpen));
+        QTest::mouseClick(form.btnOpen, Qt::LeftButton);
+        answerer.handle(chooseType(dtNYKTOR));
+        answerer.handle(checkDialog(QFileDialog::AcceptSave));
+        QTest::mouseClick(form.btnNew, Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(typedNames, QStringList({QString(), QStringLiteral("NYKCONF.xml")}));
+        QCOMPARE(form.findChildren<QFileDialog *>().size(), 2);
+    }
+
     void newFileOfEachType_data()
     {
         QTest::addColumn<int>("type");
@@ -267,6 +338,62 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(form.FChanged);
         QCOMPARE(form.edtDelayDays->value(), 9.0);
+    }
+
+    // A time field left holding a bad time stops every save, as leaving it would.
+    void badTimeIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("collapsed");
+        QTest::newRow("close, field focused") << "close" << false;
+        QTest::newRow("close, section collapsed") << "close" << true;
+        QTest::newRow("save, section collapsed") << "save" << true;
+    }
+
+    void badTimeIsNeverSaved()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, collapsed);
+        TForm1 form;
+        const QString path = copyOf("NYKCONF.xml");
+        form.TryOpenFile(path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.edtT2Stop->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form.edtT2Stop);
+        form.edtT2Stop->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12:"));
+        QCOMPARE(form.edtT2Stop->text(), QStringLiteral("12:"));
+        ModalAnswerer answerer;
+        QStringList expected;
+        if (collapsed) {
+            // Collapsing leaves the field: its check complains, but the field is gone.
+            answerer.press(QMessageBox::Ok);
+            expected << QStringLiteral("Invalid time format.");
+            QTest::mouseClick(form.expSchedule->header(), Qt::LeftButton);
+            QCOMPARE(answerer.texts(), expected);
+        }
+        QCOMPARE(form.expSchedule->isExpanded(), !collapsed);
+        if (command == "close") {
+            answerer.press(QMessageBox::Yes);
+            expected << Prompt;
+        }
+        answerer.press(QMessageBox::Ok);
+        expected << QStringLiteral("Invalid time format.");
+        if (command == "close")
+            form.close(); // the window's own close command: the focus stays where it is
+        else
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.texts(), expected);
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.expSchedule->isExpanded());
+        QCOMPARE(form.focusWidget(), form.edtT2Stop);
+        QCOMPARE(form.edtT2Stop->text(), QStringLiteral("12:"));
+        QVERIFY(form.FChanged);
+        QCOMPARE(readBytes(path), readBytes(fixture("NYKCONF.xml")));
     }
 
     void yesStoppedAtAMessagingWarningKeepsTheWindow()

@@ -1,5 +1,7 @@
 #include "Helper.h"
 #include "MainFrm.h"
+#include "ModalAnswerer.h"
+#include "dlgChooseDevType.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -508,11 +510,24 @@ void TestMainWindow::aboutLabel()
 void TestMainWindow::fileDialogs()
 {
     TForm1 w;
+    w.show();
+    // The dialogs are made by the commands that first need them.
+    ModalAnswerer answerer;
+    answerer.handle([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+    QTest::mouseClick(w.btnOpen, Qt::LeftButton);
+    answerer.handle([](QWidget *dialog) { qobject_cast<TChooseDevTypeDialog *>(dialog)->btnOK->click(); });
+    answerer.handle([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+    QTest::mouseClick(w.btnNew, Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(w.OpenDialog1);
+    QVERIFY(w.SaveDialog1);
     for (QFileDialog *dialog : {w.OpenDialog1, w.SaveDialog1}) {
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->nameFilters(), QStringList({"XML-Files (*.xml)"}));
         QCOMPARE(dialog->defaultSuffix(), QString("xml"));
-        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        // The platform's own dialog where it has one; this platform has none.
+        QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
     }
     QCOMPARE(w.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(w.OpenDialog1->fileMode(), QFileDialog::ExistingFile);

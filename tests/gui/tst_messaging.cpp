@@ -2,6 +2,8 @@
 #include "ModalAnswerer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +66,108 @@ private slots:
         QCOMPARE(w->lblSMSPhoneNumber->text(), QStringLiteral("+791234567"));
     }
 
+    // A number written with separators keeps its first nine digits, however
+    // it comes into a telephone field.
+    void telephoneTextsKeepTheirFirstNineDigits_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const struct
+        {
+            const char *name;
+            QString text;
+            const char *kept;
+        } numbers[] = {
+            {"blanks", QStringLiteral("079 123 45 67"), "079123456"},
+            {"plus and blanks", QStringLiteral("+41 79 123 45 67"), "417912345"},
+            {"slash, points, hyphen, CR LF", QStringLiteral("079/123.45-67\r\n"), "079123456"},
+            {"long text", QStringLiteral("Mobile: +41 (0)79 123 45 67, Anna Muster, Bern"), "410791234"},
+        };
+        for (const char *route : {"file", "typed", "pasted", "code"}) {
+            for (const auto &number : numbers)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QLatin1String(route), QLatin1String(number.name))))
+                    << route << number.text << number.kept;
+        }
+    }
+
+    void telephoneTextsKeepTheirFirstNineDigits()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const QList<QLineEdit *> fields{w->edtGSMNumberCode, w->edtGSMNumber};
+        if (route == "file") {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("NYKCCONF.xml"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray value = text.toHtmlEscaped().toUtf8();
+            file.write("<NykCConf><GSM_NUMBER_CODE>" + value + "</GSM_NUMBER_CODE><GSM_NUMBER>" + value +
+                       "</GSM_NUMBER></NykCConf>");
+            file.close();
+            ModalAnswerer answerer;
+            w->TryOpenFile(path);
+            QCOMPARE(answerer.unexpected(), 0);
+            QCOMPARE(w->lblLocation->text(), path);
+        }
+        for (QLineEdit *field : fields) {
+            if (route == "typed" || route == "pasted") {
+                field->setText(QStringLiteral("55"));
+                QTest::mouseClick(field, Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), field);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                if (route == "typed") {
+                    // A line break ends a typed line; it is no character of it.
+                    QTest::keyClicks(QApplication::focusWidget(), text.trimmed());
+                } else {
+                    QGuiApplication::clipboard()->setText(text);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+                }
+            } else if (route == "code") {
+                field->setText(text);
+            }
+            QCOMPARE(field->text(), kept);
+        }
+        QCOMPARE(w->lblSMSPhoneNumber->text(), QLatin1Char('+') + kept + kept);
+    }
+
+    // Typed or pasted text goes where the caret is, into the room left; a
+    // character that is refused changes nothing.
+    void telephoneEditsFillTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("into the middle") << "0791" << 2 << "12 34 56 78"
+                                         << "071234591";
+        QTest::newRow("before digits that repeat it") << "12" << 0 << "12 3"
+                                                      << "12312";
+        QTest::newRow("no room left") << "123456789" << 9 << "0"
+                                      << "123456789";
+        QTest::newRow("no digit") << "0791" << 4 << " - "
+                                  << "0791";
+    }
+
+    void telephoneEditsFillTheRoomLeft()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QLineEdit *field = w->edtGSMNumber;
+        field->setText(before);
+        field->setFocus();
+        field->setCursorPosition(caret);
+        w->FChanged = false;
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), after);
+        QCOMPARE(w->FChanged, after != before);
+    }
+
     void addressCheckOnLeaving_data()
     {
         QTest::addColumn<QString>("field");
@@ -109,6 +213,71 @@ private slots:
         QCOMPARE(answerer.unexpected(), 0);
         QCOMPARE(edit->text(), text);
         QVERIFY(!w->FChanged);
+    }
+
+    // A quick click on Save or Close while the focused field holds a wrong
+    // address: the box comes first, on the window, then the command runs; the
+    // program's event loop ends when the window closes.
+    void quickClickAfterAWrongAddress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("close, unchanged") << "close" << false;
+        QTest::newRow("close, changed") << "close" << true;
+        QTest::newRow("save") << "save" << false;
+    }
+
+    void quickClickAfterAWrongAddress()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("NYKCCONF.xml"));
+        QVERIFY(QFile::copy(QStringLiteral(NYK_FIXTURES_DIR "/paramfile/NYKCCONF.xml"), path));
+        w->TryOpenFile(path);
+        QVERIFY(w->isVisible());
+        w->edtEmailFrom->setText(QStringLiteral("anna@localhost"));
+        w->FChanged = changed;
+        QTest::mouseClick(w->edtEmailFrom, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->edtEmailFrom);
+
+        const QString wrong = QStringLiteral("Invalid email address format.");
+        QStringList expected{wrong};
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        if (command == "save") {
+            expected << QStringLiteral("Parameters saved to %1.").arg(path);
+            answerer.press(QMessageBox::Ok);
+        } else if (changed) {
+            expected << QStringLiteral("Save unsaved changes?");
+            answerer.press(QMessageBox::No);
+        }
+        bool visibleAtEveryBox = true;
+        int mostBoxesAtOnce = 0;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (QApplication::activeModalWidget() && !w->isVisible())
+                visibleAtEveryBox = false;
+            const QList<QMessageBox *> boxes = w->findChildren<QMessageBox *>();
+            mostBoxesAtOnce = qMax(
+                mostBoxesAtOnce,
+                int(std::count_if(boxes.begin(), boxes.end(), [](QWidget *b) { return b->isVisible(); })));
+        });
+        watcher.start(1);
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(command == "save" ? w->btnSave : w->btnClose, Qt::LeftButton);
+            if (command == "save")
+                QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        });
+        // An event loop that outlives the window is ended by this, as a failure.
+        QTimer::singleShot(5000, this, [] { QApplication::exit(1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(answerer.texts(), expected);
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(visibleAtEveryBox);
+        QCOMPARE(mostBoxesAtOnce, 1);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->edtEmailFrom->text(), QStringLiteral("anna@localhost"));
     }
 
     void wrongAddressIsReportedEveryTimeItIsLeft()

@@ -2,8 +2,10 @@
 #include "MessageBoxes.h"
 #include "ModalAnswerer.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestProgram : public QObject
@@ -13,6 +15,7 @@ private slots:
     void runsUntilTerminated();
     void windowTitlesAreTheirCaptions();
     void messageBoxesNameTheProgram();
+    void leavesNoDialogSettingsWhenNoDialogWasOpened();
 };
 
 void TestProgram::runsUntilTerminated()
@@ -60,6 +63,27 @@ void TestProgram::messageBoxesNameTheProgram()
     });
     MessageBoxes::information(nullptr, QStringLiteral("Parameters saved."));
     QCOMPARE(title, QStringLiteral("NYKCONF Editor"));
+}
+
+// A run that opens no file dialog leaves no file-dialog settings behind.
+void TestProgram::leavesNoDialogSettingsWhenNoDialogWasOpened()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QTest::qWait(1500);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TestProgram)
