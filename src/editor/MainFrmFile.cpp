@@ -239,6 +239,9 @@ QFileDialog *fileDialog(TForm1 &form, QFileDialog *&dialog, const char *name, QF
                                                             : QFileDialog::AnyFile);
         dialog->setNameFilter(QStringLiteral("XML-Files (*.xml)"));
         dialog->setDefaultSuffix(QStringLiteral("xml"));
+        // Both dialogs come with the plain file name; New then proposes the
+        // chosen type's own name, Open shows whatever was last chosen.
+        dialog->selectFile(QStringLiteral("NYKCONF.xml"));
     }
 #ifdef Q_OS_MACOS
     dialog->setNameFilter(QString());

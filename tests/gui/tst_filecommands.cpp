@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(form.findChildren<QFileDialog *>(), QList<QFileDialog *>());
     }
 
-    // Open proposes no file name; only New proposes the type's one.
+    // Both dialogs come with the plain file name; New proposes the type's own one.
     void fileDialogsOnFirstUse()
     {
         TForm1 form;
@@ -195,7 +195,7 @@ private slots:
         QTest::mouseClick(form.btnNew, Qt::LeftButton);
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.unexpected(), 0);
-        QCOMPARE(typedNames, QStringList({QString(), QStringLiteral("NYKCONF.xml")}));
+        QCOMPARE(typedNames, QStringList({QStringLiteral("NYKCONF.xml"), QStringLiteral("NYKCONF.xml")}));
         QCOMPARE(form.findChildren<QFileDialog *>().size(), 2);
     }
 
