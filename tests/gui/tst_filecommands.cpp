@@ -231,8 +231,7 @@ private slots:
         expectFileState(form, path);
         QVERIFY(!QFile::exists(path));
         QVERIFY(form.FChanged);
-        if (deviceTypesAdapt())
-            QCOMPARE(int(form.FCurrentDevType), type);
+        QCOMPARE(int(form.FCurrentDevType), type);
 
         // Closing now asks; Yes writes the new file.
         answerer.press(QMessageBox::Yes);
