@@ -1,13 +1,11 @@
 #include "NumberText.h"
 
-#include <QLocale>
-
-QString WithLocaleSeparator(QString text)
+QString WithLocaleSeparator(QString text, const QLocale &locale)
 {
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-QString FixedNumberText(double value, int decimals)
+QString FixedNumberText(double value, int decimals, const QLocale &locale)
 {
-    return WithLocaleSeparator(QString::number(value, 'f', decimals));
+    return WithLocaleSeparator(QString::number(value, 'f', decimals), locale);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // Numbers shown to the user are written with ASCII digits and no grouping, as
@@ -7,7 +8,7 @@
 // follows the user's locale.
 
 // The number text with its decimal point replaced by the locale's separator.
-QString WithLocaleSeparator(QString text);
+QString WithLocaleSeparator(QString text, const QLocale &locale = QLocale());
 
 // The value rounded to the given number of decimals.
-QString FixedNumberText(double value, int decimals);
+QString FixedNumberText(double value, int decimals, const QLocale &locale = QLocale());

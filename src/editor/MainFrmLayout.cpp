@@ -15,6 +15,7 @@ constexpr int DesignWidth = 926;
 constexpr int DesignHeight = 662;
 constexpr int RowHeight = 32;
 constexpr int ControlHeight = 22;
+constexpr int HalvesGap = 20;
 
 // A panel whose children keep fixed places, measured from its left or right
 // and top or bottom edge as they were laid out at the design size.
@@ -193,13 +194,16 @@ private:
 
 // One caption column for the halves of all sections, so that their controls
 // line up: 180 wide, or as wide as the widest caption, also one that a
-// handler rewrites later.
+// handler rewrites later. All shown halves are as wide as the widest of them
+// needs, so that no number or switch caption is cut; where the window is
+// narrower, the parameter area scrolls sideways.
 class CaptionColumn : public QObject
 {
 public:
     static constexpr int MinimumWidth = 180;
 
-    using QObject::QObject;
+    // The halves lie on the panel, two side by side.
+    explicit CaptionColumn(QWidget *panel) : QObject(panel), m_panel(panel) {}
 
     void add(QGridLayout *grid)
     {
@@ -222,18 +226,40 @@ public:
             if (grid->columnMinimumWidth(0) != width)
                 grid->setColumnMinimumWidth(0, width);
         }
+
+        int halfWidth = 0;
+        for (QGridLayout *grid : qAsConst(m_grids)) {
+            QWidget *half = grid->parentWidget();
+            if (half->isVisibleTo(half->window()))
+                halfWidth = std::max(halfWidth, grid->minimumSize().width());
+        }
+        // Set on the panel itself, the scroll area follows at once, not only
+        // after each section on the way has laid itself out.
+        const int panelWidth = 2 * halfWidth + HalvesGap;
+        if (m_panel->minimumWidth() != panelWidth)
+            m_panel->setMinimumWidth(panelWidth);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A caption that changed its text asks its half to lay out again.
-        if (event->type() == QEvent::LayoutRequest)
+        // A caption that changed its text, or a control that changed its
+        // size, asks its half to lay out again; a section shown or hidden
+        // changes what the halves need.
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+        case QEvent::Hide:
             update();
+            break;
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget *m_panel;
     QList<QGridLayout *> m_grids;
 };
 
@@ -292,7 +318,7 @@ Half makeHalf(QWidget *parent, int columns, int rows)
     return {widget, grid, columns};
 }
 
-// Two equal halves side by side with 20 between them.
+// Two equal halves side by side with HalvesGap between them.
 std::pair<Half, Half> makeHalves(QWidget *parent, QBoxLayout *into, int columns, int rows)
 {
     auto *both = new QWidget(parent);
@@ -303,7 +329,7 @@ std::pair<Half, Half> makeHalves(QWidget *parent, QBoxLayout *into, int columns,
     Half left = makeHalf(both, columns, rows);
     Half right = makeHalf(both, columns, rows);
     row->addWidget(left.widget, 1);
-    row->addSpacing(20);
+    row->addSpacing(HalvesGap);
     row->addWidget(right.widget, 1);
     return {left, right};
 }
@@ -324,9 +350,9 @@ QHBoxLayout *rowOf(QWidget *widget)
     return row;
 }
 
-// The control fills its cell and never widens its column, so that the columns
-// of all sections line up also in a narrow window; a long text is cut. Spin
-// boxes keep their width, so that a number is never cut.
+// The control fills its cell and never widens its column; a long text is cut.
+// Spin boxes and switches keep their width, so that a number or what a switch
+// stands for is never cut.
 void fillCell(QWidget *control)
 {
     control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
@@ -358,7 +384,6 @@ TFraMyCheckbox *switchFrame(QWidget *parent, const char *name, const QString &ca
 {
     auto *frame = named(new TFraMyCheckbox(parent), name);
     frame->setCaption(caption);
-    fillCell(frame);
     return frame;
 }
 
@@ -431,7 +456,6 @@ void TForm1::buildLayout()
     column->addWidget(pnlTop);
 
     VertScrollBox1 = named(new QScrollArea(this), "VertScrollBox1");
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VertScrollBox1->setWidgetResizable(true);
     VertScrollBox1->setFrameShape(QFrame::NoFrame);
     // A click on an arrow button must leave the focus in its time field.
@@ -481,7 +505,7 @@ void TForm1::buildLayout()
                           lblCustomL1Demo, lblCustomL2Demo, lblAPNPW})
         fillCell(label);
 
-    auto *captions = new CaptionColumn(this);
+    auto *captions = new CaptionColumn(pnlClient);
     for (QGridLayout *grid : pnlClient->findChildren<QGridLayout *>())
         captions->add(grid);
     captions->update();
@@ -525,9 +549,7 @@ void TForm1::buildSchedule()
     QWidget *content = expSchedule->content();
     auto [l, r] = makeHalves(content, columnOf(content), 2, 5);
 
-    // Beside the time boxes these two give way in a narrow window.
     edtDelayDays = spin(l.widget, "edtDelayDays", 0, 999);
-    fillCell(edtDelayDays);
     l.labelled(0, QStringLiteral("Run for x days:"), edtDelayDays);
 
     cbxT1startMode = combo(l.widget, "cbxT1startMode", TimeModes);
@@ -551,7 +573,6 @@ void TForm1::buildSchedule()
     l.grid->addWidget(lblOperationtime, 4, 1, 1, 2, Qt::AlignVCenter);
 
     edtDelayInterval = spin(r.widget, "edtDelayInterval", 0, 1440);
-    fillCell(edtDelayInterval);
     r.labelled(0, QStringLiteral("Interval [min.]:"), edtDelayInterval);
 
     cbxT2startMode = combo(r.widget, "cbxT2startMode", TimeModes);
@@ -838,6 +859,9 @@ void TForm1::buildMisc()
     c = l.caption(2, QStringLiteral("Charging*:"));
     auto *charging = new QWidget(l.widget);
     auto *chargingRow = rowOf(charging);
+    // The widest row of all: the switch frames keep their own gap, so that
+    // the window fits its design width.
+    chargingRow->setSpacing(0);
     cbxPowerRelais = switchFrame(charging, "cbxPowerRelais", QStringLiteral("Off during Sampling"));
     cbxSolarMPPOff = switchFrame(charging, "cbxSolarMPPOff", QStringLiteral("12V"));
     cbxSolarMPPOff->setFixedWidth(75);

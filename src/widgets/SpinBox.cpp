@@ -1,5 +1,7 @@
 #include "SpinBox.h"
 
+#include "NumberText.h"
+
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -38,6 +40,11 @@ void SpinBox::setRange(double min, double max)
     const double clamped = std::clamp(value(), min, max);
     if (clamped != value())
         setValue(clamped);
+}
+
+QString SpinBox::textFromValue(double value) const
+{
+    return FixedNumberText(value, decimals(), locale());
 }
 
 void SpinBox::takeValue(double v)

@@ -21,6 +21,10 @@ public:
     // Changes the range (and with it, perhaps, the value).
     void setRange(double min, double max);
 
+    // ASCII digits with the locale's decimal separator, as every number in
+    // the window is written, whatever digits the locale has.
+    QString textFromValue(double value) const override;
+
 signals:
     void changed();
 

@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -14,6 +15,8 @@ private slots:
     void noteBelowTheSections();
     void columnsLineUp_data();
     void columnsLineUp();
+    void numbersAndSwitchCaptionsShowWhole_data();
+    void numbersAndSwitchCaptionsShowWhole();
 
 private:
     // A shown window switched to the device type, its panel enabled as after New.
@@ -163,14 +166,74 @@ void TestLayout::columnsLineUp()
         std::abs((right - left) - (w->pnlClient->width() + 20) / 2) <= 1,
         qPrintable(
             QString("columns at %1 and %2, panel %3 wide").arg(left).arg(right).arg(w->pnlClient->width())));
-    // Every control lies inside the window.
+    // Every control lies inside the window, or the parameter area scrolls
+    // sideways to it where the window is narrower than the sections need.
+    QWidget *viewport = w->VertScrollBox1->viewport();
     for (const auto &row : rows) {
         for (QWidget *control : {row.left, row.right}) {
-            if (control)
-                QVERIFY2(xOf(control) + control->width() <= w->VertScrollBox1->viewport()->width(),
-                         row.section);
+            if (!control)
+                continue;
+            const QRect onArea(control->mapTo(w->VertScrollBox1->widget(), QPoint(0, 0)), control->size());
+            w->VertScrollBox1->ensureVisible(onArea.center().x(), onArea.center().y(), onArea.width() / 2 + 1,
+                                             onArea.height() / 2 + 1);
+            const int x = control->mapTo(viewport, QPoint(0, 0)).x();
+            QVERIFY2(x >= 0 && x + control->width() <= viewport->width(), row.section);
         }
     }
+}
+
+void TestLayout::numbersAndSwitchCaptionsShowWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("width");
+    for (const auto &[type, name] : {std::pair(dtNYKTOR, "plain"), std::pair(dtNYKTOR_C, "C")}) {
+        for (int width : {750, 926, 1280})
+            QTest::addRow("%s %d", name, width) << int(type) << width;
+    }
+}
+
+// A number that goes onto the device, and what a switch stands for, must
+// never show cut, however narrow the window.
+void TestLayout::numbersAndSwitchCaptionsShowWhole()
+{
+    QFETCH(int, type);
+    QFETCH(int, width);
+    auto w = newWindow(TDevType(type));
+    QVERIFY(w);
+    for (Expander *section : w->pnlClient->findChildren<Expander *>())
+        section->setExpanded(true);
+    w->cbTriggerMode->setCurrentIndex(3);
+    w->resize(width, 700);
+    QTRY_COMPARE(w->width(), width);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    QStringList cut;
+    int spinBoxes = 0;
+    for (SpinBox *box : w->pnlClient->findChildren<SpinBox *>()) {
+        if (!box->isVisible())
+            continue;
+        ++spinBoxes;
+        if (box->width() < box->sizeHint().width())
+            cut << QString("%1 %2<%3").arg(box->objectName()).arg(box->width()).arg(box->sizeHint().width());
+    }
+    int switches = 0;
+    for (TFraMyCheckbox *frame : w->pnlClient->findChildren<TFraMyCheckbox *>()) {
+        if (!frame->isVisible())
+            continue;
+        ++switches;
+        if (frame->lblCaption->width() < frame->lblCaption->sizeHint().width())
+            cut << QString("%1 %2<%3")
+                       .arg(frame->objectName())
+                       .arg(frame->lblCaption->width())
+                       .arg(frame->lblCaption->sizeHint().width());
+    }
+    QVERIFY(spinBoxes >= 20);
+    QVERIFY(switches >= 2);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    // From the design width up the sections fit without scrolling sideways.
+    if (width >= 926)
+        QCOMPARE(w->VertScrollBox1->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TestLayout)

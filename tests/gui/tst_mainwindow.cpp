@@ -145,9 +145,11 @@ void TestMainWindow::rowsNeverShown()
     QVERIFY(!w->Label8->isVisible());
     QVERIFY(!w->lblIntervallModeC->isVisible());
     QVERIFY(!w->lblIntervallMode->isVisible());
-    // The hidden right half keeps its room: the left half does not spread.
+    // The hidden right half keeps its room: the left half does not spread,
+    // also once the expanded sections have settled.
     QVERIFY(w->cbFolders->isVisible());
-    QVERIFY(w->cbFolders->mapTo(w.get(), QPoint(w->cbFolders->width(), 0)).x() < w->width() / 2);
+    QTRY_VERIFY(w->cbFolders->mapTo(w->pnlClient, QPoint(w->cbFolders->width(), 0)).x() <
+                w->pnlClient->width() / 2);
     // The hidden switch still holds its value for the file.
     w->cbxStatusFile->setChecked(true);
     QVERIFY(w->cbxStatusFile->isChecked());
@@ -465,12 +467,14 @@ void TestMainWindow::sizesOthersRelyOn()
     QCOMPARE(w->expAudio->height(), 25);
 
     // The client panel keeps the height it is given; the scroll area follows it.
+    // It is as wide as the area, or as the sections need where they scroll sideways.
     const QScrollBar *bar = w->VertScrollBox1->verticalScrollBar();
+    const QScrollBar *sideways = w->VertScrollBox1->horizontalScrollBar();
     const QWidget *viewport = w->VertScrollBox1->viewport();
     for (int height : {942, 1227}) {
         w->pnlClient->setFixedHeight(height);
         QTRY_COMPARE(bar->maximum(), 5 + height + 5 - viewport->height());
-        QCOMPARE(w->pnlClient->width(), viewport->width() - 10);
+        QCOMPARE(w->pnlClient->width(), viewport->width() - 10 + sideways->maximum());
     }
     QCOMPARE(w->pnlClient->pos(), QPoint(5, 5));
 }

@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "TileMap.h"
+#include "TypeText.h"
 #include "dlgMap.h"
 
 #include <QAbstractItemView>
@@ -21,20 +22,6 @@ const QByteArray TwoHits =
     "  <place place_id=\"2\" display_name=\"Zurich, Ontario\" lat=\"43.4220\" "
     "lon=\"-81.6370\"/>\n"
     "</searchresults>\n";
-
-// Types a text as key presses, including characters that QTest::keyClicks cannot send.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const int length = text.at(i).isHighSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        i += length - 1;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 Response xml(const QByteArray &body)
 {

@@ -3,6 +3,7 @@
 #include "MyCheckbox.h"
 #include "PopupBox.h"
 #include "SpinBox.h"
+#include "TypeText.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,8 @@ private slots:
     void spinBoxHoldsFloat();
     void spinBoxReportsRealChangesOnly();
     void spinBoxUserSteps();
+    void spinBoxAsciiDigitsInEveryLocale_data();
+    void spinBoxAsciiDigitsInEveryLocale();
     void wheelChangesOnlyAFocusedBox();
 
     void comboBoxPositions();
@@ -150,6 +153,77 @@ void TestWidgets::spinBoxUserSteps()
     box.selectAll();
     QTest::keyClicks(&box, "250");
     QCOMPARE(box.value(), 250.0);
+}
+
+void TestWidgets::spinBoxAsciiDigitsInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("replace"); // the text typed replaces the shown one, else follows it
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("read");
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const QLocale bengali(QLocale::Bengali, QLocale::Bangladesh);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // Arabic and Persian write the separator U+066B.
+    QTest::newRow("Arabic") << arabic << 4 << -47.25 << QStringLiteral("-47\u066B2500") << true
+                            << QStringLiteral("-8\u066B125") << -8.125;
+    QTest::newRow("Arabic, whole") << arabic << 0 << 36.0 << QStringLiteral("36") << false
+                                   << QStringLiteral("5") << 365.0;
+    QTest::newRow("Arabic, negative")
+        << arabic << 0 << -5.0 << QStringLiteral("-5") << false << QStringLiteral("0") << -50.0;
+    QTest::newRow("Persian") << persian << 2 << 12.5 << QStringLiteral("12\u066B50") << true
+                             << QStringLiteral("7\u066B75") << 7.75;
+    QTest::newRow("Persian, negative")
+        << persian << 1 << -2.5 << QStringLiteral("-2\u066B5") << false << QString() << -2.5;
+    QTest::newRow("Bengali") << bengali << 2 << -3.5 << QStringLiteral("-3.50") << true
+                             << QStringLiteral("-40.25") << -40.25;
+    QTest::newRow("Bengali, whole") << bengali << 0 << 2048.0 << QStringLiteral("2048") << true
+                                    << QStringLiteral("365") << 365.0;
+    QTest::newRow("comma") << german << 4 << 47.25 << QStringLiteral("47,2500") << true
+                           << QStringLiteral("-7,4375") << -7.4375;
+    QTest::newRow("comma, whole") << german << 0 << 1440.0 << QStringLiteral("1440") << false
+                                  << QStringLiteral("0") << 14400.0;
+    QTest::newRow("point") << english << 4 << 1234.5 << QStringLiteral("1234.5000") << true
+                           << QStringLiteral("8.0625") << 8.0625;
+}
+
+// Every number in the window is written with ASCII digits and only the
+// decimal separator of the locale, and what the user types that way is read.
+void TestWidgets::spinBoxAsciiDigitsInEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, decimals);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, replace);
+    QFETCH(QString, typed);
+    QFETCH(double, read);
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+
+    QWidget window;
+    auto *box = new SpinBox(&window);
+    box->setDecimals(decimals);
+    box->setRange(-20000, 20000);
+    box->setValue(value);
+    QCOMPARE(box->text(), shown);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QVERIFY(QApplication::focusWidget());
+    if (replace)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    typeText(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(box->value(), read);
 }
 
 void TestWidgets::comboBoxPositions()
