@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -445,7 +446,17 @@ ParamDocument ParamDocument::read(const QString &fileName)
     // Refused before reading: a huge file would hold the program for minutes.
     if (file.size() > maxParamFileSize)
         return failed(tooLargeText());
-    return parse(file.read(maxParamFileSize + 1));
+    // Read in pieces up to one byte past the limit: a single read of that
+    // size would set aside megabytes for a file of a few kilobytes.
+    constexpr qint64 pieceSize = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= maxParamFileSize) {
+        const QByteArray piece = file.read(std::min(pieceSize, maxParamFileSize + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return parse(bytes);
 }
 
 ParamDocument ParamDocument::parse(const QByteArray &bytes)

@@ -49,6 +49,29 @@ QObject *TForm1::TagObject(const QObject *Control) const
     return FTagObject.value(Control, nullptr);
 }
 
+namespace {
+// In findChild's order: an object's own children first, then each child's
+// descendants in turn; the first widget of a name is the one findChild finds.
+void collectWidgetsByName(const QObject *parent, QHash<QString, QWidget *> &byName)
+{
+    const QObjectList &children = parent->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->objectName().isEmpty() && !byName.contains(widget->objectName()))
+            byName.insert(widget->objectName(), widget);
+    }
+    for (const QObject *child : children)
+        collectWidgetsByName(child, byName);
+}
+} // namespace
+
+QHash<QString, QWidget *> TForm1::widgetsByName() const
+{
+    QHash<QString, QWidget *> byName;
+    collectWidgetsByName(this, byName);
+    return byName;
+}
+
 void TForm1::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender);

@@ -220,6 +220,10 @@ public:
     // fields FLat and FLon, which are no controls).
     QWidget *paramControl(const char *name) const { return m_paramControls.value(QLatin1String(name)); }
 
+    // Each object name in the window with the widget that findChild<QWidget *>()
+    // finds for it, from one walk through the window instead of one per name.
+    QHash<QString, QWidget *> widgetsByName() const;
+
     // Start, show, resize, changed flag, about label (MainFrm.cpp)
     void FormCreate(QObject *Sender);
     void FormShow(QObject *Sender);

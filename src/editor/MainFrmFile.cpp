@@ -292,10 +292,11 @@ bool unsavedChangesSettled(TForm1 &form)
 
 void TForm1::buildParamControlTable()
 {
-    const auto add = [this](const char *name) {
+    const QHash<QString, QWidget *> byName = widgetsByName();
+    const auto add = [this, &byName](const char *name) {
         bool latitude = false;
         if (name && !isLocationField(name, &latitude) && !m_paramControls.contains(QLatin1String(name)))
-            m_paramControls.insert(QLatin1String(name), findChild<QWidget *>(QLatin1String(name)));
+            m_paramControls.insert(QLatin1String(name), byName.value(QLatin1String(name)));
     };
     for (const ParamKey &key : paramKeys()) {
         for (const char *name : key.controls)

@@ -5,8 +5,9 @@
 
 void TForm1::AttachParamHints()
 {
+    const QHash<QString, QWidget *> byName = widgetsByName();
     for (const ParamHint &hint : CreationHints()) {
-        if (auto *control = findChild<QWidget *>(hint.control))
+        if (QWidget *control = byName.value(hint.control))
             SetAHint(control, hint.text);
     }
     SetHintSetting(800, 3000, true, 0xFFE0E0E0);

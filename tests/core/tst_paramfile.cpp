@@ -613,6 +613,34 @@ private slots:
         QCOMPARE(QFileInfo(file.fileName()).size(), qint64(1) << 30);
     }
 
+    // Files of any length up to the limit are read to their last byte.
+    void fileIsReadWhole_data()
+    {
+        QTest::addColumn<qint64>("padding");
+        const qint64 frame = qint64(qstrlen("<NykConf><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>"));
+        QTest::newRow("small") << qint64(0);
+        QTest::newRow("over 64 KiB") << qint64(64 * 1024 + 1);
+        QTest::newRow("exactly at the limit") << maxParamFileSize - frame;
+    }
+
+    void fileIsReadWhole()
+    {
+        QFETCH(qint64, padding);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The element last in the file shows that its end was read.
+        const QByteArray xml =
+            "<NykConf>" + QByteArray(padding, ' ') + "<DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>";
+        QFile file(dir.filePath("NYKCONF.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(xml), qint64(xml.size()));
+        file.close();
+        QVERIFY(xml.size() <= maxParamFileSize);
+        const ParamDocument doc = ParamDocument::read(file.fileName());
+        QCOMPARE(doc.error(), QString());
+        QCOMPARE(doc.element("DMCUSTOM_L1").text, QStringLiteral("a"));
+    }
+
     void readingAMissingFileGivesTheReason()
     {
         const ParamDocument doc = ParamDocument::read(QStringLiteral("/nonexistent/NYKCONF.xml"));

@@ -41,6 +41,7 @@ private slots:
     void userChangeSetsChangedFlag_data();
     void userChangeSetsChangedFlag();
     void timeControlLinks();
+    void widgetsByNameAsFindChild();
     void sizesOthersRelyOn();
     void aboutLabel();
     void fileDialogs();
@@ -416,6 +417,19 @@ void TestMainWindow::timeControlLinks()
         QCOMPARE(static_cast<QToolButton *>(g.up)->text(), QString(">"));
     }
     QCOMPARE(w.TagObject(w.edtDelayDays), nullptr);
+}
+
+// A name that several widgets share (each section's "content") must give the
+// widget that findChild gives, not another of them.
+void TestMainWindow::widgetsByNameAsFindChild()
+{
+    TForm1 w;
+    const QHash<QString, QWidget *> byName = w.widgetsByName();
+    QVERIFY(byName.contains(QStringLiteral("content")));
+    for (const QWidget *child : w.findChildren<QWidget *>()) {
+        if (!child->objectName().isEmpty())
+            QCOMPARE(byName.value(child->objectName()), w.findChild<QWidget *>(child->objectName()));
+    }
 }
 
 void TestMainWindow::sizesOthersRelyOn()
