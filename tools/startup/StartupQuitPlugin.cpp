@@ -38,9 +38,9 @@ class StartupQuitPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "startupquit.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &options) override
     {
-        Q_UNUSED(specification);
+        Q_UNUSED(options);
         if (key.compare(QLatin1String("startupquit"), Qt::CaseInsensitive) != 0)
             return nullptr;
         // The application deletes what its generic plugins create.
