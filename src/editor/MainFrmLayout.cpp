@@ -504,6 +504,9 @@ void TForm1::buildLayout()
     for (QLabel *label : {lblT1, lblT2, lblOperationtime, lblIntervallMode, lblSMSPhoneNumber, lblGSMSendTime,
                           lblCustomL1Demo, lblCustomL2Demo, lblAPNPW})
         fillCell(label);
+    // A derived text wider than its cell wraps instead of being cut; its row grows.
+    for (QLabel *label : {lblT1, lblT2, lblOperationtime, lblIntervallMode, lblSMSPhoneNumber, lblGSMSendTime})
+        label->setWordWrap(true);
 
     auto *captions = new CaptionColumn(pnlClient);
     for (QGridLayout *grid : pnlClient->findChildren<QGridLayout *>())

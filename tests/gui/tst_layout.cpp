@@ -192,8 +192,8 @@ void TestLayout::numbersAndSwitchCaptionsShowWhole_data()
     }
 }
 
-// A number that goes onto the device, and what a switch stands for, must
-// never show cut, however narrow the window.
+// A number that goes onto the device, what a switch stands for, and a derived
+// text must never show cut, however narrow the window.
 void TestLayout::numbersAndSwitchCaptionsShowWhole()
 {
     QFETCH(int, type);
@@ -228,8 +228,26 @@ void TestLayout::numbersAndSwitchCaptionsShowWhole()
                        .arg(frame->lblCaption->width())
                        .arg(frame->lblCaption->sizeHint().width());
     }
+    // A derived text wraps where its cell is narrow, and its row makes room.
+    int derived = 0;
+    for (QLabel *label : {w->lblT1, w->lblT2, w->lblOperationtime, w->lblIntervallMode, w->lblSMSPhoneNumber,
+                          w->lblGSMSendTime}) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++derived;
+        const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+                                               : label->sizeHint();
+        if (label->width() < needed.width() || label->height() < needed.height())
+            cut << QString("%1 %2x%3<%4x%5")
+                       .arg(label->objectName())
+                       .arg(label->width())
+                       .arg(label->height())
+                       .arg(needed.width())
+                       .arg(needed.height());
+    }
     QVERIFY(spinBoxes >= 20);
     QVERIFY(switches >= 2);
+    QVERIFY(derived >= 3);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     // From the design width up the sections fit without scrolling sideways.
     if (width >= 926)
