@@ -1,4 +1,5 @@
 #include "ParamFile.h"
+#include "../support/ParamKeyLists.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -71,13 +72,8 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QStringList>("absent");
-        const QStringList cOnly = {"GSM_SMSMODE",  "GSM_EMAILMODE", "GSM_NUMBER_CODE", "GSM_NUMBER",
-                                   "GSM_SENDMODE", "GSM_SENDTIME",  "GPRS_APN",        "GPRS_UN",
-                                   "GPRS_PW",      "SMTP_SRV",      "SMTP_PORT",       "SMTP_MODE",
-                                   "SMTP_UN",      "SMTP_PW",       "SMTP_FROM",       "SMTP_TO"};
-        const QStringList notA = {"BACKLIGHT_VAL", "DISPLAY_MODE",   "CHARGER_MODE", "GPS_MODE",
-                                  "GPS_INTERVAL",  "PLAYBACK_SPEED", "PLAYBACK_VOL", "PLAYBACK_MODE",
-                                  "MONITORING",    "SQUELCH",        "DMCUSTOM_L1",  "DMCUSTOM_L2"};
+        const QStringList cOnly = keylists::onlyC();
+        const QStringList notA = keylists::notA();
         QTest::newRow("NYKTOR") << int(dtNYKTOR) << cOnly;
         QTest::newRow("NYKTOR C") << int(dtNYKTOR_C) << QStringList();
         QTest::newRow("NYKTOR A") << int(dtNYKTOR_A) << (cOnly + notA);
@@ -89,7 +85,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(QStringList, absent);
-        QStringList expected = keysOf(dtNYKTOR_C);
+        QStringList expected = keylists::allKeysOfC();
         for (const QString &k : absent)
             expected.removeAll(k);
         const QStringList keys = keysOf(TDevType(type));

@@ -1,6 +1,7 @@
 // Reading and writing parameter files through the main window.
 #include "Helper.h"
 #include "ParamFileTestKit.h"
+#include "ParamKeyLists.h"
 #include "SwissGrid.h"
 
 #include <QElapsedTimer>
@@ -522,29 +523,10 @@ private slots:
         QCOMPARE(doc.element("TIMEZONE").text, QStringLiteral("-5"));
         QCOMPARE(doc.markers(), mkTrigPar6 | mkT1StartMode | mkMicTest | mkPostTrigIgnore);
         // The device reads the keys in this order.
-        QStringList expected =
-            QStringLiteral("SETUP_DISABLED TIMEZONE TIMEMODE BACKLIGHT_VAL DISPLAY_MODE CHARGER_MODE "
-                           "FOLDER_MODE STATUS_MODE GPS_FORMAT LOC_LAT LOC_LON GPS_MODE GPS_INTERVAL "
-                           "GSM_SMSMODE GSM_EMAILMODE GSM_NUMBER_CODE GSM_NUMBER GSM_SENDMODE GSM_SENDTIME "
-                           "PLAYBACK_SPEED PLAYBACK_VOL PLAYBACK_MODE MONITORING SQUELCH MICTEST_MODE "
-                           "PRETRIG_TIME_MS POSTTRIG_TIME_MS AUTOTRIG_MAXTIME_MS MANTRIG_MAXTIME_MS "
-                           "POSTTRIG_IGNORE_S TRIG_MODE TRIG_NRBLOCKS TRIG_AUTOREC TRIG_PAR0 TRIG_PAR1 "
-                           "TRIG_PAR2 TRIG_PAR3 TRIG_PAR4 TRIG_PAR5 TRIG_PAR6 TRIG_PAR7 TRIG_PAR8 TRIG_PAR9 "
-                           "RECDLY_NRDAYS RECINTVL_MIN RECDLY_T1STARTMODE RECDLY_T1STOPMODE "
-                           "RECDLY_T2STARTMODE RECDLY_T2STOPMODE RECDLY_T1START RECDLY_T1STOP "
-                           "RECDLY_T2START RECDLY_T2STOP GPRS_APN GPRS_UN GPRS_PW SMTP_SRV SMTP_PORT "
-                           "SMTP_MODE SMTP_UN SMTP_PW SMTP_FROM SMTP_TO DMCUSTOM_L1 DMCUSTOM_L2")
-                .split(QLatin1Char(' '));
-        const QStringList onlyC = {"GSM_SMSMODE",  "GSM_EMAILMODE", "GSM_NUMBER_CODE", "GSM_NUMBER",
-                                   "GSM_SENDMODE", "GSM_SENDTIME",  "GPRS_APN",        "GPRS_UN",
-                                   "GPRS_PW",      "SMTP_SRV",      "SMTP_PORT",       "SMTP_MODE",
-                                   "SMTP_UN",      "SMTP_PW",       "SMTP_FROM",       "SMTP_TO"};
-        const QStringList notA = {"BACKLIGHT_VAL", "DISPLAY_MODE",   "CHARGER_MODE", "GPS_MODE",
-                                  "GPS_INTERVAL",  "PLAYBACK_SPEED", "PLAYBACK_VOL", "PLAYBACK_MODE",
-                                  "MONITORING",    "SQUELCH",        "DMCUSTOM_L1",  "DMCUSTOM_L2"};
-        for (const QString &key : type == dtNYKTOR_C ? QStringList() : onlyC)
+        QStringList expected = keylists::allKeysOfC();
+        for (const QString &key : type == dtNYKTOR_C ? QStringList() : keylists::onlyC())
             expected.removeOne(key);
-        for (const QString &key : type == dtNYKTOR_A ? notA : QStringList())
+        for (const QString &key : type == dtNYKTOR_A ? keylists::notA() : QStringList())
             expected.removeOne(key);
         QCOMPARE(expected.size(), type == dtNYKTOR_C ? 65 : type == dtNYKTOR ? 49 : 37);
         QStringList written;
