@@ -76,6 +76,9 @@ void TestLayout::noteBelowTheSections()
         QCOMPARE(w->cbTriggerMode->currentIndex(), mode);
         QTest::qWait(20);
     }
+    // The panel settles over a few layout passes; a busy machine needs longer.
+    QTRY_COMPARE(w->pnlClient->height(), clientHeight);
+    QCoreApplication::processEvents();
 
     int sectionsBottom = 0;
     for (Expander *section :
