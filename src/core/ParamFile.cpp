@@ -1,6 +1,7 @@
 #include "ParamFile.h"
 
 #include "IntConv.h"
+#include "XmlText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -216,44 +217,6 @@ QString tooLargeText()
         .arg(maxParamFileSize / (1024 * 1024));
 }
 
-QString positionText(const QString &text, qsizetype position)
-{
-    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
-    return QStringLiteral("line %1, column %2")
-        .arg(text.left(position).count(QLatin1Char('\n')) + 1)
-        .arg(position - lineStart + 1);
-}
-
-// The document's characters: decoded by the byte order mark, else by the
-// encoding the declaration names, else as UTF-8. The document is then parsed
-// from these characters, so what is checked here is exactly what is read.
-std::optional<QString> decodeDocument(const QByteArray &bytes, QString *error)
-{
-    QStringDecoder decoder;
-    if (const auto marked = QStringConverter::encodingForData(bytes, u'<')) {
-        decoder = QStringDecoder(*marked);
-    } else {
-        // The first token is the declaration; nothing further is parsed yet.
-        QXmlStreamReader declaration(bytes);
-        declaration.readNext();
-        if (declaration.hasError()) {
-            *error = declaration.errorString();
-            return std::nullopt;
-        }
-        const QByteArray name = declaration.documentEncoding().toLatin1();
-        decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.constData());
-        if (!decoder.isValid()) {
-            *error = QStringLiteral("Encoding %1 is unsupported").arg(QLatin1String(name));
-            return std::nullopt;
-        }
-    }
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        *error = QStringLiteral("The file holds bytes that are no text in its encoding.");
-        return std::nullopt;
-    }
-    return text;
-}
 } // namespace
 
 const QList<ParamKey> &paramKeys()
@@ -464,7 +427,8 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
     if (bytes.size() > maxParamFileSize)
         return failed(tooLargeText());
     QString error;
-    const std::optional<QString> text = decodeDocument(bytes, &error);
+    // The document is parsed from these characters, so what is checked here is exactly what is read.
+    const std::optional<QString> text = decodeXmlText(bytes, &error);
     if (!text)
         return failed(error);
     // The XML reader bounds each entity but not how often one is used: a few
@@ -472,12 +436,15 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
     // entities, so none is expanded at all.
     if (text->contains(QLatin1String("<!ENTITY")))
         return failed(QStringLiteral("The file declares entities, which no parameter file holds."));
+    error = xmlShapeError(*text, paramFileShape);
+    if (!error.isEmpty())
+        return failed(error);
     // A lone surrogate (through an encoding such as UTF-7) would be read, but
     // could never be saved again.
     const qsizetype bad = firstNonXmlCharacter(*text);
     if (bad >= 0)
         return failed(QStringLiteral("The file holds a character that XML cannot carry (%1).")
-                          .arg(positionText(*text, bad)));
+                          .arg(xmlPositionText(*text, bad)));
 
     ParamDocument doc;
     // From text, the reader takes the characters as they are and ignores the declared encoding.

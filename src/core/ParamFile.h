@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevType.h"
+#include "XmlText.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -136,6 +137,9 @@ bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *e
 // window can hold: a larger file, or a longer element text, is refused.
 constexpr qint64 maxParamFileSize = 4 * 1024 * 1024;
 constexpr qsizetype maxParamElementText = 1024 * 1024;
+// A parameter file nests two deep and carries no attributes; the room above
+// that is for what other tools add, such as a namespace on the root.
+constexpr XmlShapeLimits paramFileShape = {8, 8};
 
 // The first element of one key in a read file.
 struct ParamElement

@@ -542,6 +542,52 @@ private slots:
         QTest::newRow("element text beyond its bound")
             << head + QByteArray(int(maxParamElementText) + 1, 'x') + tail << "DMCUSTOM_L1"
             << "";
+        QTest::newRow("element text at its bound") << head + QByteArray(int(maxParamElementText), 'x') + tail
+                                                   << "" << QString(int(maxParamElementText), 'x');
+        // Searched in the decoded text: in these encodings the bytes do not spell the declaration.
+        const QString utf16BlowUp = QString::fromUtf8("\xef\xbb\xbf" + manyElements);
+        QTest::newRow("entity blow-up in UTF-16")
+            << QByteArray(reinterpret_cast<const char *>(utf16BlowUp.utf16()), 2 * utf16BlowUp.size())
+            << "declares entities"
+            << "";
+        QTest::newRow("entity blow-up in UTF-7")
+            << utf7 + QByteArray(manyElements).replace("<!ENTITY", "+ADw-!ENTITY") << "declares entities"
+            << "";
+        // The parser's cost grows with the square of an element's attributes.
+        QByteArray rootAttributes = "<NykConf";
+        for (int i = 0; i < 200000; ++i)
+            rootAttributes += " a" + QByteArray::number(i) + "=\"\"";
+        rootAttributes += "><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>";
+        QByteArray keyAttributes = "<NykConf>";
+        for (int k = 0; k < 5; ++k) {
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k);
+            for (int i = 0; i < 40000; ++i)
+                keyAttributes += " a" + QByteArray::number(i) + "='1'";
+            keyAttributes += ">1</TRIG_PAR" + QByteArray::number(k) + ">";
+        }
+        keyAttributes += "</NykConf>";
+        QTest::newRow("200,000 attributes on the root")
+            << rootAttributes << "Element NykConf carries more than 8 attributes (line 1, column 1)."
+            << "";
+        QTest::newRow("40,000 attributes on each of five keys")
+            << keyAttributes << "Element TRIG_PAR0 carries more than 8 attributes (line 1, column 10)."
+            << "";
+        QByteArray defaults = "<!DOCTYPE NykConf [<!ATTLIST DMCUSTOM_L1";
+        for (int i = 0; i < 40000; ++i)
+            defaults += " a" + QByteArray::number(i) + " CDATA 'x'";
+        defaults += ">]>" + head + "a" + tail;
+        QTest::newRow("40,000 attribute defaults") << defaults << "more than 8 attribute defaults"
+                                                   << "";
+        QTest::newRow("nested 150,000 deep")
+            << head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + tail
+            << "Elements nest more than 8 deep (line 1, column 41)."
+            << "";
+        QTest::newRow("attributes other tools write")
+            << QByteArray(
+                   "<NykConf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                   "xsi:noNamespaceSchemaLocation=\"NykConf.xsd\"><DMCUSTOM_L1 lang='en'>a</DMCUSTOM_L1>"
+                   "</NykConf>")
+            << "" << QStringLiteral("a");
         QTest::newRow("lone surrogate through UTF-7")
             << utf7 + head + "a+2AA-b" + tail << "character that XML cannot carry"
             << "";

@@ -381,6 +381,26 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<NykConf><DMCUSTOM_L1>a+2AA-"
                           "</DMCUSTOM_L1><POSTTRIG_IGNORE_S/></NykConf>")
             << "line 2, column 24" << false;
+        QByteArray rootAttributes = "<NykConf";
+        for (int i = 0; i < 200000; ++i)
+            rootAttributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("200,000 attributes on the root")
+            << rootAttributes + "><TIMEZONE>3</TIMEZONE></NykConf>"
+            << "NykConf carries more than 8 attributes" << false;
+        QByteArray keyAttributes = "<NykConf>";
+        for (int k = 0; k < 5; ++k) {
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k);
+            for (int i = 0; i < 40000; ++i)
+                keyAttributes += " a" + QByteArray::number(i) + "=\"1\"";
+            keyAttributes += ">1</TRIG_PAR" + QByteArray::number(k) + ">";
+        }
+        QTest::newRow("40,000 attributes on each of five keys")
+            << keyAttributes + "</NykConf>"
+            << "TRIG_PAR0 carries more than 8 attributes" << false;
+        QTest::newRow("nested 150,000 deep")
+            << "<NykConf><TIMEZONE>" + QByteArray("<a>").repeated(150000) +
+                   QByteArray("</a>").repeated(150000) + "</TIMEZONE></NykConf>"
+            << "nest more than 8 deep" << false;
     }
 
     void readsThatStop()
@@ -398,7 +418,11 @@ private slots:
         ModalAnswerer answerer;
         answerer.press(QMessageBox::Ok);
         answerer.press(QMessageBox::Ok);
+        QElapsedTimer timer;
+        timer.start();
         form.TryOpenFile(path);
+        // Whatever the file's structure, the user hears of it at once.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answerer.texts().size(), 2);
         const QStringList lines = answerer.texts().first().split(PlatformLineBreak());
         QCOMPARE(lines.value(0), QStringLiteral("Can not read %1.").arg(path));

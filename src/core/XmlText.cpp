@@ -1,0 +1,196 @@
+#include "XmlText.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+std::optional<QString> decodeXmlText(const QByteArray &bytes, QString *error)
+{
+    QStringDecoder decoder;
+    if (const auto marked = QStringConverter::encodingForData(bytes, u'<')) {
+        decoder = QStringDecoder(*marked);
+    } else {
+        // The first token is the declaration; nothing further is parsed yet.
+        QXmlStreamReader declaration(bytes);
+        declaration.readNext();
+        if (declaration.hasError()) {
+            *error = declaration.errorString();
+            return std::nullopt;
+        }
+        const QByteArray name = declaration.documentEncoding().toLatin1();
+        decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.constData());
+        if (!decoder.isValid()) {
+            *error = QStringLiteral("Encoding %1 is unsupported").arg(QLatin1String(name));
+            return std::nullopt;
+        }
+    }
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *error = QStringLiteral("The document holds bytes that are no text in its encoding.");
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString xmlPositionText(QStringView text, qsizetype position)
+{
+    const QStringView before = text.left(position);
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return QStringLiteral("line %1, column %2").arg(before.count(u'\n') + 1).arg(position - lineStart + 1);
+}
+
+namespace {
+// Reads the markup of a document: where each tag, comment, instruction and
+// declaration ends, the quoted values in tags and in attribute-list
+// declarations, and the nesting of the elements. Every quoted value of a tag
+// is counted as an attribute, so a tag the parser would refuse can only be
+// counted higher, never lower.
+class ShapeScanner
+{
+public:
+    ShapeScanner(QStringView text, const XmlShapeLimits &limits) : m_text(text), m_limits(limits) {}
+
+    QString error()
+    {
+        while (m_error.isEmpty() && (m_at = m_text.indexOf(u'<', m_at)) >= 0) {
+            if (at(u"<!--"))
+                skipPast(4, u"-->");
+            else if (at(u"<![CDATA["))
+                skipPast(9, u"]]>");
+            else if (at(u"<?"))
+                skipPast(2, u"?>");
+            else if (at(u"<!"))
+                declaration();
+            else if (at(u"</"))
+                endTag();
+            else
+                startTag();
+        }
+        return m_error;
+    }
+
+private:
+    bool at(QStringView what) const { return m_text.sliced(m_at).startsWith(what); }
+
+    // Steps over an opener of the given length and on past the end that closes it.
+    void skipPast(qsizetype opener, QStringView end)
+    {
+        const qsizetype found = m_text.indexOf(end, m_at + opener);
+        m_at = found < 0 ? m_text.size() : found + end.size();
+    }
+
+    // Steps over the quoted value at m_at; false when the text ends inside it.
+    bool skipQuoted()
+    {
+        const qsizetype close = m_text.indexOf(m_text.at(m_at), m_at + 1);
+        m_at = close < 0 ? m_text.size() : close + 1;
+        return close >= 0;
+    }
+
+    static bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
+
+    void fail(const QString &what, qsizetype position)
+    {
+        m_error = QStringLiteral("%1 (%2).").arg(what, xmlPositionText(m_text, position));
+    }
+
+    void startTag()
+    {
+        const qsizetype tag = m_at++;
+        int attributes = 0;
+        while (m_at < m_text.size() && m_text.at(m_at) != u'>') {
+            if (!isQuote(m_text.at(m_at))) {
+                ++m_at;
+                continue;
+            }
+            if (++attributes > m_limits.attributes) {
+                fail(QStringLiteral("Element %1 carries more than %2 attributes")
+                         .arg(nameAt(tag + 1))
+                         .arg(m_limits.attributes),
+                     tag);
+                return;
+            }
+            if (!skipQuoted())
+                return;
+        }
+        if (++m_depth > m_limits.depth) {
+            fail(QStringLiteral("Elements nest more than %1 deep").arg(m_limits.depth), tag);
+            return;
+        }
+        if (m_at < m_text.size() && m_text.at(m_at - 1) == u'/')
+            --m_depth; // an empty element
+        ++m_at;
+    }
+
+    void endTag()
+    {
+        --m_depth;
+        skipPast(2, u">");
+    }
+
+    // A declaration, with the internal subset of a document type: the
+    // attribute-list declarations there give elements their default attributes.
+    void declaration()
+    {
+        const qsizetype start = m_at;
+        m_at += 2;
+        bool inSubset = false;
+        bool inAttributeList = false;
+        int defaults = 0;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (isQuote(c)) {
+                if (inAttributeList && ++defaults > m_limits.attributes) {
+                    fail(QStringLiteral("The document type declares more than %1 attribute defaults")
+                             .arg(m_limits.attributes),
+                         start);
+                    return;
+                }
+                if (!skipQuoted())
+                    return;
+            } else if (c == u'<' && inSubset && at(u"<!--")) {
+                skipPast(4, u"-->");
+            } else if (c == u'<' && inSubset && at(u"<?")) {
+                skipPast(2, u"?>");
+            } else if (c == u'<' && inSubset && at(u"<!ATTLIST")) {
+                inAttributeList = true;
+                m_at += 2;
+            } else if (c == u'[') {
+                inSubset = true;
+                ++m_at;
+            } else if (c == u']') {
+                inSubset = false;
+                ++m_at;
+            } else if (c == u'>') {
+                ++m_at;
+                if (!inSubset)
+                    return;
+                inAttributeList = false;
+            } else {
+                ++m_at;
+            }
+        }
+    }
+
+    // The element name that starts at a position, cut short where it is long.
+    QString nameAt(qsizetype position) const
+    {
+        qsizetype end = position;
+        while (end < m_text.size() && end - position <= 40 && !m_text.at(end).isSpace() &&
+               m_text.at(end) != u'/' && m_text.at(end) != u'>')
+            ++end;
+        const QStringView name = m_text.sliced(position, end - position);
+        return name.size() > 40 ? name.left(40).toString() + QStringLiteral("...") : name.toString();
+    }
+
+    QStringView m_text;
+    XmlShapeLimits m_limits;
+    qsizetype m_at = 0;
+    int m_depth = 0;
+    QString m_error;
+};
+} // namespace
+
+QString xmlShapeError(QStringView text, const XmlShapeLimits &limits)
+{
+    return ShapeScanner(text, limits).error();
+}
