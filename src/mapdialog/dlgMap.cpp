@@ -323,7 +323,7 @@ void TMapDlg::btnSearchClick()
     if (body.isEmpty())
         return;
 
-    const PlaceSearch::Answer answer = PlaceSearch::parseAnswer(body, charset);
+    const PlaceAnswer answer = parsePlaceAnswer(body, charset);
     for (const TPlace &place : answer.places) {
         PlacesList << place;
         cbSearch->addItem(place.name);
