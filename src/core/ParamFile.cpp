@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -204,6 +205,17 @@ qsizetype firstNonXmlCharacter(const QString &text)
         }
     }
     return -1;
+}
+
+const QSet<QString> &readerKeys()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> set;
+        for (const ReadStep &step : readerSteps)
+            set.insert(QLatin1String(step.key));
+        return set;
+    }();
+    return keys;
 }
 
 bool isXmlText(const QString &text)
@@ -453,7 +465,7 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
 
     enum class Node { None, Text, CData };
     int depth = 0;
-    bool keep = false; // the current child is the first of its name
+    bool keep = false; // the current child is the first of a key the reader reads
     QString key;
     ParamElement current;
     Node last = Node::None;
@@ -468,7 +480,9 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
                 doc.m_root = xml.qualifiedName().toString();
             } else if (depth == 2) {
                 key = xml.qualifiedName().toString();
-                keep = !doc.m_elements.contains(key);
+                // Other elements are never looked at; not keeping them bounds the
+                // work for a file of many thousand elements of other names.
+                keep = readerKeys().contains(key) && !doc.m_elements.contains(key);
                 current = ParamElement();
                 last = Node::None;
                 nodes = 0;

@@ -582,6 +582,11 @@ private slots:
             << head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + tail
             << "Elements nest more than 8 deep (line 1, column 41)."
             << "";
+        QByteArray otherNames = "<NykConf>";
+        for (int i = 0; otherNames.size() < maxParamFileSize - 100; ++i)
+            otherNames += "<K" + QByteArray::number(i) + "/>";
+        QTest::newRow("elements of half a million other names")
+            << otherNames + "<DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>" << "" << QStringLiteral("a");
         QTest::newRow("attributes other tools write")
             << QByteArray(
                    "<NykConf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
