@@ -2,9 +2,16 @@
 #include "FileReplace.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <linux/capability.h>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 namespace {
 // Bytes of the given length that differ from position to position, so that
@@ -36,6 +43,97 @@ FileState stateOf(const QString &path)
         state.mode = info.st_mode & 07777;
     }
     return state;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs work in a forked child and returns the text work returned.
+QString inChild(const std::function<QString()> &work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        const QByteArray report = work().toUtf8();
+        _exit(::write(pipeEnds[1], report.constData(), size_t(report.size())) == report.size() ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child ended abnormally");
+    return QString::fromUtf8(report);
+}
+
+// Gives the process a disk of its own at the folder `where`: a 64 KiB tmpfs
+// in a user and mount namespace of its own, which needs no root. False when
+// the system offers no user namespace; ends the process on other failures.
+bool mountSmallDisk(const QString &where)
+{
+    const QByteArray uid = QByteArray::number(geteuid()), gid = QByteArray::number(getegid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !writeFile("/proc/self/gid_map", "0 " + gid + " 1") ||
+        mount("none", QFile::encodeName(where).constData(), "tmpfs", 0, "size=64k") != 0)
+        _exit(2);
+    return true;
+}
+
+// Gives up the capabilities the namespace gave, so that a folder's mode holds.
+bool dropCapabilities()
+{
+    struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    struct __user_cap_data_struct none[2] = {};
+    return syscall(SYS_capset, &header, none) == 0;
+}
+
+// On a disk that is full but for one page, in a folder of the given mode:
+// replaces the old bytes of the file NYKCONF.xml with bytes and returns the
+// reason, whether the old bytes stayed and the files in the folder. Empty
+// when the system offers no disk of a process's own.
+QString onAFullDisk(mode_t folderMode, const QByteArray &old, const QByteArray &bytes)
+{
+    QTemporaryDir disk;
+    if (!disk.isValid())
+        return QStringLiteral("no folder for the disk");
+    return inChild([&]() -> QString {
+        if (!mountSmallDisk(disk.path()))
+            return QString();
+        const QString folder = disk.filePath(QStringLiteral("folder"));
+        const QString path = folder + QStringLiteral("/NYKCONF.xml");
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        if (!QDir().mkdir(folder) || !writeFile(path, old) ||
+            !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return QStringLiteral("no files on the disk");
+        while (filler.write(QByteArray(4096, 'f')) > 0) {
+        }
+        // One page left: a write takes it and is then cut short.
+        if (!filler.resize(filler.size() - 4096))
+            return QStringLiteral("no page left free");
+        if (::chmod(QFile::encodeName(folder).constData(), folderMode) != 0 || !dropCapabilities())
+            return QStringLiteral("no folder mode");
+
+        QString error;
+        if (replaceFileContents(path, bytes, &error))
+            return QStringLiteral("replaced");
+        QFile file(path);
+        const bool kept = file.open(QIODevice::ReadOnly) && file.readAll() == old;
+        return QStringList({error, kept ? QStringLiteral("old bytes kept") : QStringLiteral("old bytes lost"),
+                            QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(','))})
+            .join(QStringLiteral(" | "));
+    });
 }
 } // namespace
 
@@ -112,6 +210,23 @@ private slots:
         if (closedFolder)
             QCOMPARE(after.inode, before.inode);
         QCOMPARE(filesInFolder(), QStringList({"NYKCONF.xml"}));
+    }
+
+    // A full disk: the bytes that do not fit are refused by the system.
+    void fullDiskKeepsTheOldBytes_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("open folder") << 0755;
+        QTest::newRow("closed folder") << 0555;
+    }
+
+    void fullDiskKeepsTheOldBytes()
+    {
+        QFETCH(int, folderMode);
+        const QString report = onAFullDisk(mode_t(folderMode), pattern('a', 1000), pattern('A', 12000));
+        if (report.isEmpty())
+            QSKIP("This system gives a process no user namespace of its own.");
+        QCOMPARE(report, QStringLiteral("No space left on device | old bytes kept | NYKCONF.xml"));
     }
 
     // A link is followed to its file, which is rewritten in its own folder,
