@@ -1,5 +1,5 @@
-#include "../support/WriteObstacles.h"
 #include "FileReplace.h"
+#include "../support/WriteObstacles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

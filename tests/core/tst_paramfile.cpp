@@ -1,6 +1,6 @@
+#include "ParamFile.h"
 #include "../support/ParamKeyLists.h"
 #include "../support/WriteObstacles.h"
-#include "ParamFile.h"
 
 #include <QElapsedTimer>
 #include <QSet>
