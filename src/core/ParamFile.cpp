@@ -1,10 +1,10 @@
 #include "ParamFile.h"
 
+#include "FileReplace.h"
 #include "IntConv.h"
 #include "XmlText.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -392,18 +392,7 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
 
 bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    // The previous file stays whole until the new one is complete. Unbuffered,
-    // a short write (a full disk) shows as such instead of being committed.
-    QSaveFile file(fileName);
-    // A folder the user may not write (a shared or SD-card folder) takes no
-    // temporary file: the file is then written in place.
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-        file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return replaceFileContents(fileName, bytes, error);
 }
 
 ParamDocument ParamDocument::failed(const QString &error)
