@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -254,27 +255,32 @@ private slots:
         using Headers = QList<QPair<QByteArray, QByteArray>>;
         QTest::addColumn<Headers>("headers");
         QTest::addColumn<bool>("fetchedAgain");
+        // How long the disk cache keeps the tile, where it keeps it at all.
+        QTest::addColumn<qint64>("keptSeconds");
+        constexpr qint64 Day = 24 * 60 * 60;
         const QByteArray lastWeek = QLocale::c()
                                         .toString(QDateTime::currentDateTimeUtc().addDays(-7),
                                                   QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
                                         .toLatin1() +
                                     " GMT";
-        QTest::newRow("no expiry header") << Headers() << false;
+        QTest::newRow("no expiry header") << Headers() << false << 7 * Day;
         QTest::newRow("only the time of the last change")
-            << Headers{qMakePair(QByteArray("Last-Modified"), lastWeek)} << false;
+            << Headers{qMakePair(QByteArray("Last-Modified"), lastWeek)} << false << 7 * Day;
         QTest::newRow("public, no age")
-            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("public"))} << false;
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("public"))} << false << 7 * Day;
         QTest::newRow("a day") << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"))}
-                               << false;
+                               << false << Day;
         QTest::newRow("ask every time")
-            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache"))} << true;
-        QTest::newRow("expired last week") << Headers{qMakePair(QByteArray("Expires"), lastWeek)} << true;
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache"))} << true << qint64(-1);
+        QTest::newRow("expired last week")
+            << Headers{qMakePair(QByteArray("Expires"), lastWeek)} << true << qint64(-1);
     }
     void keepsTilesAsLongAsTheServerAllows()
     {
         using Headers = QList<QPair<QByteArray, QByteArray>>;
         QFETCH(Headers, headers);
         QFETCH(bool, fetchedAgain);
+        QFETCH(qint64, keptSeconds);
         m_tileHeaders = headers;
         const QString cache = m_temp.filePath(QStringLiteral("cache-%1").arg(QTest::currentDataTag()));
         const auto open = [&]() {
@@ -290,6 +296,17 @@ private slots:
         m_tiles.clearLog();
         open();
         QCOMPARE(m_tiles.requests().size(), fetchedAgain ? 8 : 0);
+
+        // Opening twice in a row cannot tell a week from a few seconds.
+        if (keptSeconds > 0) {
+            QNetworkDiskCache stored;
+            stored.setCacheDirectory(cache);
+            const QUrl tile(TileMath::tileUrl(TileMap::defaultTileUrl(), 6, 30, 31));
+            const qint64 kept =
+                QDateTime::currentDateTimeUtc().secsTo(stored.metaData(tile).expirationDate());
+            QVERIFY2(qAbs(kept - keptSeconds) < 24 * 60 * 60,
+                     qPrintable(QStringLiteral("kept for %1 s").arg(kept)));
+        }
     }
 
     void staysResponsiveWhileTilesAreDecoded()
