@@ -20,10 +20,11 @@ class QTouchEvent;
 
 // A slippy map of raster tiles with one draggable marker. Tiles are fetched from the
 // tile server (several at once), kept in memory and in a disk cache that honours the
-// server's cache headers and keeps tiles without any for a week. A tile that fails to load leaves its square
-// empty and is asked for again when the view shows other tiles. Dragging pans the map or moves the marker;
-// Shift+drag draws a rectangle that the map then zooms to. On a touch screen one finger acts as the mouse, a
-// double tap zooms in, and two fingers pinch to zoom and turn the map; a trackpad's gestures do the same.
+// server's cache headers and keeps tiles without any for a week. A tile that fails to load, or that is
+// not a picture of 256 x 256 pixels, leaves its square empty and is asked for again when the view shows
+// other tiles. Dragging pans the map or moves the marker; Shift+drag draws a rectangle that the map then
+// zooms to. On a touch screen one finger acts as the mouse, a double tap zooms in, and two fingers pinch to
+// zoom and turn the map; a trackpad's gestures do the same.
 class TileMap : public QWidget
 {
     Q_OBJECT

@@ -1,3 +1,6 @@
+// The picture format of slow tiles below is built into this test.
+#define QT_STATICPLUGIN
+
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "TileMap.h"
@@ -5,29 +8,71 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QImageIOPlugin>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtPlugin>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NYK_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NYK_ADDRESS_SANITIZER
+#endif
+#endif
 
 namespace {
 const QColor TileColour(40, 160, 90);
 const QColor OddColumnColour(200, 60, 60);
+const QColor NoTileColour(0xdd, 0xdd, 0xdd);
 // Degrees of longitude per pixel at zoom 6.
 const double DegreesPerPixel6 = 360.0 / (256 * 64);
 
-QByteArray tilePng(const QColor &colour = TileColour)
+QByteArray pngOf(const QImage &image)
 {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
 }
+
+QByteArray tilePng(const QColor &colour = TileColour, const QSize &size = QSize(256, 256))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return pngOf(image);
+}
+
+// A small file that holds a giant picture: one colour over 5600 x 5600 pixels packs into
+// about 100 KB of PNG, and takes 120 MB once decoded.
+QByteArray giantPng()
+{
+    static const QByteArray png = [] {
+        QImage image(5600, 5600, QImage::Format_RGB888);
+        image.fill(TileColour);
+        return pngOf(image);
+    }();
+    return png;
+}
+
+#ifdef Q_OS_LINUX
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+#endif
 
 QSet<QByteArray> tilesOfZoom6AroundZero()
 {
@@ -65,6 +110,51 @@ QNativeGestureEvent gesture(Qt::NativeGestureType type, const QPointF &pos, doub
                                QPointF());
 }
 } // namespace
+
+// A picture format whose tiles have the map's size and still take their time to decode.
+class SlowTileHandler : public QImageIOHandler
+{
+public:
+    static constexpr int DecodeMs = 300;
+    static QByteArray magic() { return QByteArrayLiteral("SLOWTILE"); }
+    static bool canRead(QIODevice *device) { return device && device->peek(magic().size()) == magic(); }
+
+    bool canRead() const override { return canRead(device()); }
+    bool read(QImage *image) override
+    {
+        device()->readAll();
+        QThread::msleep(DecodeMs);
+        *image = QImage(TileMath::TileSize, TileMath::TileSize, QImage::Format_RGB32);
+        image->fill(TileColour);
+        return true;
+    }
+    bool supportsOption(ImageOption option) const override { return option == Size; }
+    QVariant option(ImageOption option) const override
+    {
+        return option == Size ? QVariant(QSize(TileMath::TileSize, TileMath::TileSize)) : QVariant();
+    }
+};
+
+class SlowTilePlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "slowtile.json")
+public:
+    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
+    {
+        const bool ours = format == "slowtile" || (format.isEmpty() && SlowTileHandler::canRead(device));
+        return ours ? CanRead : Capabilities();
+    }
+    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
+    {
+        auto *handler = new SlowTileHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(SlowTilePlugin)
 
 class TestMapDialog : public QObject
 {
@@ -311,16 +401,7 @@ private slots:
 
     void staysResponsiveWhileTilesAreDecoded()
     {
-        // Small files of large tiles, which take a while to decode.
-        QImage pattern(2048, 2048, QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
-            for (int x = 0; x < pattern.width(); ++x)
-                line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
-        }
-        QBuffer buffer(&m_tileBody);
-        buffer.open(QIODevice::WriteOnly);
-        pattern.save(&buffer, "PNG", 0);
+        m_tileBody = SlowTileHandler::magic();
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!QImage::fromData(m_tileBody).isNull());
@@ -337,7 +418,7 @@ private slots:
         beat.start(1);
         QTRY_VERIFY(!map->loading());
         beat.stop();
-        QVERIFY(map->grab().toImage().pixelColor(5, 5) != QColor(0xdd, 0xdd, 0xdd));
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
         QVERIFY2(longestPause < decodeMs, qPrintable(QStringLiteral("the window stood still for %1 ms, a "
                                                                     "tile takes %2 ms to decode")
                                                          .arg(longestPause)
@@ -353,7 +434,7 @@ private slots:
         TileMap *map = dlg->ECNativeMap1;
         QTRY_VERIFY(!map->loading());
         QVERIFY(!m_tiles.targets().isEmpty());
-        QCOMPARE(map->grab().toImage().pixelColor(5, 5), QColor(0xdd, 0xdd, 0xdd));
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), NoTileColour);
 
         // Repainting the same view asks for nothing again.
         m_tiles.clearLog();
@@ -369,6 +450,72 @@ private slots:
         QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
         QCOMPARE(answerer.texts(), QStringList());
         QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    void showsOnlyTilesOfTheMapsSize_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("256 x 256") << tilePng() << true;
+        QTest::newRow("256 x 256 in 900 KB") << tilePng() + QByteArray(900 * 1024, '\0') << true;
+        QTest::newRow("256 x 256 in 2 MB") << tilePng() + QByteArray(2 * 1024 * 1024, '\0') << false;
+        QTest::newRow("512 x 512") << tilePng(TileColour, QSize(512, 512)) << false;
+        QTest::newRow("256 x 255") << tilePng(TileColour, QSize(256, 255)) << false;
+        QTest::newRow("5600 x 5600") << giantPng() << false;
+    }
+    void showsOnlyTilesOfTheMapsSize()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shown);
+        m_tileBody = body;
+        m_tiles.clearLog();
+        auto dlg = std::make_unique<TMapDlg>();
+        TileMap *map = dlg->ECNativeMap1;
+        map->setLocalCache(m_temp.filePath(QStringLiteral("cache-%1").arg(QTest::currentDataTag())));
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!map->loading(), 30000);
+        QCOMPARE(m_tiles.requests().size(), 8);
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), shown ? TileColour : NoTileColour);
+    }
+
+    void staysSmallWithGiantTiles()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the memory of the process from /proc");
+#else
+        m_tileBody = giantPng();
+        auto dlg = std::make_unique<TMapDlg>();
+        TileMap *map = dlg->ECNativeMap1;
+        map->setLocalCache(m_temp.filePath(QStringLiteral("cache-giant")));
+        // The middle of a tile's left edge, so that the view needs 4 x 3 tiles.
+        const TileMath::GeoPoint middle = TileMath::unproject(QPointF(32 * 256, 32 * 256 + 128), 6);
+        dlg->SetLat(middle.lat);
+        dlg->setLon(middle.lon);
+        m_tiles.clearLog();
+
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        QTimer sample;
+        connect(&sample, &QTimer::timeout, this, [&]() { peak = qMax(peak, residentBytes()); });
+        sample.start(2);
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!map->loading(), 60000);
+        sample.stop();
+        peak = qMax(peak, residentBytes());
+
+        // One decoded tile alone would take 120 MB.
+        constexpr qint64 MB = 1000 * 1000;
+        const QString figures = QStringLiteral("%1 MB before the map, %2 MB at most while it loaded")
+                                    .arg(before / MB)
+                                    .arg(peak / MB);
+        QVERIFY2(peak - before < 64 * MB, qPrintable(figures));
+#ifndef NYK_ADDRESS_SANITIZER
+        // Under the address sanitizer the process holds its shadow memory besides.
+        QVERIFY2(peak < 400 * MB, qPrintable(figures));
+#endif
+        QCOMPARE(m_tiles.requests().size(), 12);
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), NoTileColour);
+#endif
     }
 
     void aClickMovesTheMarkerOnly()
@@ -649,8 +796,7 @@ private slots:
         QCOMPARE(shown.pixelColor(centre + QPoint(0, 40)), TileColour);
         for (const QPoint &corner : {QPoint(2, 2), QPoint(map->width() - 3, map->height() - 30),
                                      QPoint(map->width() - 3, 2), QPoint(2, map->height() - 3)})
-            QVERIFY2(shown.pixelColor(corner) != QColor(0xdd, 0xdd, 0xdd),
-                     qPrintable(QDebug::toString(corner)));
+            QVERIFY2(shown.pixelColor(corner) != NoTileColour, qPrintable(QDebug::toString(corner)));
 
         for (const QPoint &p : {QPoint(10, 10), centre + QPoint(200, -100), QPoint(700, 470)}) {
             const TileMath::GeoPoint g = map->positionAt(p);
