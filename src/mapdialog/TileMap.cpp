@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -16,6 +17,12 @@
 #include <QtMath>
 
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
@@ -84,6 +91,30 @@ QImage decodeTile(QByteArray data)
                                                          : QImage::Format_RGB32);
 }
 
+// Makes the folder, private to the user, where it is missing, and tells whether it is the
+// user's own: a real folder (not a link), owned by the user and writable by nobody else. In a
+// folder that another user could make or write first, they could plant the tiles the map shows.
+bool makeOwnFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? path : path.left(slash);
+        if (::mkdir(part.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    // The folders the map is given here lie in the user's private profile.
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
+
 // Removes the entries whose tiles are not needed and returns them.
 template <typename T> QList<T> takeUnneeded(QHash<quint64, T> &entries, const QSet<quint64> &needed)
 {
@@ -150,6 +181,10 @@ void TileMap::setTileUrl(const QString &urlTemplate)
 void TileMap::setLocalCache(const QString &folder)
 {
     m_cacheFolder = folder;
+    if (!makeOwnFolder(folder)) {
+        m_net->setCache(nullptr);
+        return;
+    }
     auto *cache = new TileDiskCache(m_net);
     cache->setCacheDirectory(folder);
     m_net->setCache(cache);

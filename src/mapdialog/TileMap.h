@@ -38,7 +38,8 @@ public:
     // The tile address template, {z}/{x}/{y}; NYKCONF_TILE_URL overrides the default.
     static QString defaultTileUrl();
     void setTileUrl(const QString &urlTemplate);
-    // The folder of the disk cache (created when the first tile is stored).
+    // The folder of the disk cache, made private to the user if missing. A folder that is not
+    // the user's own is not used: the map then keeps its tiles in memory only.
     void setLocalCache(const QString &folder);
     QString localCache() const { return m_cacheFolder; }
 

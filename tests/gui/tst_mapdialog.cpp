@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +33,7 @@
 namespace {
 const QColor TileColour(40, 160, 90);
 const QColor OddColumnColour(200, 60, 60);
+const QColor PlantedColour(30, 30, 200);
 const QColor NoTileColour(0xdd, 0xdd, 0xdd);
 // Degrees of longitude per pixel at zoom 6.
 const double DegreesPerPixel6 = 360.0 / (256 * 64);
@@ -162,6 +164,7 @@ class TestMapDialog : public QObject
 private:
     LoopbackHttpServer m_tiles;
     QTemporaryDir m_temp;
+    const QString m_cacheHome = m_temp.filePath(QStringLiteral("cache-home"));
     int m_tileStatus = 200;
     QList<QPair<QByteArray, QByteArray>> m_tileHeaders;
     QByteArray m_tileBody; // in place of the plain tile, when set
@@ -225,6 +228,7 @@ private slots:
         qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
         qputenv("NYKCONF_SEARCH_URL", m_tiles.url().toEncoded());
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome));
     }
 
     void init()
@@ -239,9 +243,13 @@ private slots:
     {
         TMapDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Choose a location"));
-        QCOMPARE(
-            TMapDlg::tileCacheFolder(),
-            QDir::toNativeSeparators(m_temp.path() + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache")));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        const QString base = m_temp.path();
+#else
+        const QString base = m_cacheHome;
+#endif
+        QCOMPARE(TMapDlg::tileCacheFolder(),
+                 QDir::toNativeSeparators(base + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache")));
         QCOMPARE(dlg.ECNativeMap1->localCache(), TMapDlg::tileCacheFolder());
         for (QPushButton *b : {dlg.btnOK, dlg.btnCancel, dlg.btnSearch})
             QVERIFY(!b->isDefault() && !b->autoDefault());
@@ -515,6 +523,82 @@ private slots:
 #endif
         QCOMPARE(m_tiles.requests().size(), 12);
         QCOMPARE(map->grab().toImage().pixelColor(5, 5), NoTileColour);
+#endif
+    }
+
+    void keepsTheCacheInAFolderOfTheUsersOwn()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is private to the user");
+#else
+        const QString folder = TMapDlg::tileCacheFolder();
+        QDir(m_cacheHome).removeRecursively();
+        {
+            auto dlg = showDialog(0, 0);
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        }
+        QVERIFY2(QDirIterator(folder, QDir::Files, QDirIterator::Subdirectories).hasNext(),
+                 "no tile in the cache folder");
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+#endif
+    }
+
+    void leavesAFolderOfAnotherUserAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("open to every user") << "open";
+        QTest::newRow("a link to a folder elsewhere") << "link";
+        QTest::newRow("another user's") << "owner";
+    }
+    void leavesAFolderOfAnotherUserAlone()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is private to the user");
+#else
+        QFETCH(QString, how);
+        if (how == QLatin1String("owner") && ::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        const QString folder = TMapDlg::tileCacheFolder();
+        const QString planted =
+            how == QLatin1String("link") ? m_temp.filePath(QStringLiteral("planted")) : folder;
+        const auto cleanUp = [&]() {
+            QFile::remove(folder); // the link, if it is one
+            QDir(folder).removeRecursively();
+            QDir(planted).removeRecursively();
+        };
+        cleanUp();
+        const auto cleanUpAfter = qScopeGuard(cleanUp);
+
+        // Someone else's tiles in the folder.
+        m_tileBody = tilePng(PlantedColour);
+        {
+            auto dlg = std::make_unique<TMapDlg>();
+            dlg->ECNativeMap1->setLocalCache(planted);
+            dlg->show();
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        }
+        QVERIFY(QDirIterator(planted, QDir::Files, QDirIterator::Subdirectories).hasNext());
+        const QByteArray path = QFile::encodeName(folder);
+        if (how == QLatin1String("open")) {
+            QCOMPARE(::chmod(path.constData(), 0777), 0);
+        } else if (how == QLatin1String("link")) {
+            // In the place of the folder that the dialog made.
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QFile::link(planted, folder));
+        } else {
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        }
+
+        m_tileBody.clear();
+        m_tiles.clearLog();
+        auto dlg = showDialog(0, 0);
+        QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        QCOMPARE(dlg->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
+        QCOMPARE(m_tiles.requests().size(), 8);
 #endif
     }
 
