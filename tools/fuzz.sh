@@ -1,23 +1,60 @@
 #!/usr/bin/env bash
-# Fuzzes the parameter-file reader for a bounded time: ./tools/fuzz.sh [SECONDS]
+# Fuzzes the readers of outside input for a bounded time each:
+#   ./tools/fuzz.sh [SECONDS] [TARGET...]
 # Builds with clang in build-fuzz (AddressSanitizer, UBSan, libFuzzer), seeds
-# the run with the fixtures, and fails on any crash, leak, hang or broken check.
+# each run, and fails on any crash, leak, broken check, or an input that takes
+# longer than two seconds (a reader whose cost grows with the structure of
+# its input, not only its size, shows that way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_paramfile)
 . tools/deps.sh
 nyk_ensure_packages "${NYK_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNYK_FUZZ=ON -DNYK_SANITIZE=ON >/dev/null
-cmake --build build-fuzz --target fuzz_paramfile
+cmake --build build-fuzz --target "${targets[@]}"
 
-corpus=build-fuzz/corpus
-findings=build-fuzz/findings
-rm -rf "$findings"
-mkdir -p "$corpus" "$findings"
+# Files heavy in attributes and nesting, of about the size where a reader
+# whose cost grows with the square of an element's attributes takes longer
+# than the time-out: the fuzzer starts from the edge of that class.
+# The format once for each number from 1 to the count.
+repeat() { printf "$1" $(seq 1 "$2"); }
+structured_seeds() {
+    local target=$1 dir=$2
+    mkdir -p "$dir"
+    case "$target" in
+    fuzz_paramfile)
+        { printf '<NykConf'; repeat ' a%s=""' 40000; printf '>\n<TIMEZONE>1</TIMEZONE></NykConf>\n'; } >"$dir/attributes.xml"
+        { printf '<NykConf><TRIG_PAR0'; repeat " a%s='1'" 20000; printf '>1</TRIG_PAR0><TRIG_PAR1'
+          repeat " a%s='1'" 20000; printf '>1</TRIG_PAR1></NykConf>\n'; } >"$dir/key-attributes.xml"
+        { printf '<!DOCTYPE NykConf [<!ATTLIST TIMEZONE'; repeat ' a%s CDATA "x"' 40000
+          printf '>]><NykConf><TIMEZONE>1</TIMEZONE></NykConf>\n'; } >"$dir/attribute-defaults.xml"
+        { printf '<NykConf><TIMEZONE>'; repeat '<a>%.0s' 150000; repeat '</a>%.0s' 150000
+          printf '</TIMEZONE></NykConf>\n'; } >"$dir/nested.xml"
+        ;;
+    esac
+}
+
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build-fuzz/tests/fuzz/fuzz_paramfile -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -dict=tests/fuzz/paramfile.dict -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$corpus" tests/fuzz/seeds tests/fixtures
+for target in "${targets[@]}"; do
+    # Inputs up to the reader's own size limit, plus the byte that trips it.
+    case "$target" in
+    fuzz_paramfile) max_len=4194305 inputs=(tests/fuzz/seeds tests/fixtures) dict=tests/fuzz/paramfile.dict ;;
+    *) echo "unknown fuzz target $target" >&2; exit 2 ;;
+    esac
+    corpus=build-fuzz/corpus/$target
+    findings=build-fuzz/findings/$target
+    rm -rf "$findings"
+    mkdir -p "$corpus" "$findings"
+    structured_seeds "$target" "build-fuzz/seeds/$target"
+    inputs+=("build-fuzz/seeds/$target")
+    echo "== $target, $seconds s"
+    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
+        -max_len="$max_len" -dict="$dict" -print_final_stats=1 -artifact_prefix="$findings/" \
+        "$corpus" "${inputs[@]}"
+done

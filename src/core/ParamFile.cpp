@@ -1,10 +1,11 @@
 #include "ParamFile.h"
 
+#include "FileReplace.h"
 #include "IntConv.h"
 #include "XmlText.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -206,6 +207,17 @@ qsizetype firstNonXmlCharacter(const QString &text)
     return -1;
 }
 
+const QSet<QString> &readerKeys()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> set;
+        for (const ReadStep &step : readerSteps)
+            set.insert(QLatin1String(step.key));
+        return set;
+    }();
+    return keys;
+}
+
 bool isXmlText(const QString &text)
 {
     return firstNonXmlCharacter(text) < 0;
@@ -380,18 +392,7 @@ std::optional<QByteArray> buildParamDocument(const QString &root,
 
 bool writeParamFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    // The previous file stays whole until the new one is complete. Unbuffered,
-    // a short write (a full disk) shows as such instead of being committed.
-    QSaveFile file(fileName);
-    // A folder the user may not write (a shared or SD-card folder) takes no
-    // temporary file: the file is then written in place.
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-        file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return replaceFileContents(fileName, bytes, error);
 }
 
 ParamDocument ParamDocument::failed(const QString &error)
@@ -453,7 +454,7 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
 
     enum class Node { None, Text, CData };
     int depth = 0;
-    bool keep = false; // the current child is the first of its name
+    bool keep = false; // the current child is the first of a key the reader reads
     QString key;
     ParamElement current;
     Node last = Node::None;
@@ -468,7 +469,9 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
                 doc.m_root = xml.qualifiedName().toString();
             } else if (depth == 2) {
                 key = xml.qualifiedName().toString();
-                keep = !doc.m_elements.contains(key);
+                // Other elements are never looked at; not keeping them bounds the
+                // work for a file of many thousand elements of other names.
+                keep = readerKeys().contains(key) && !doc.m_elements.contains(key);
                 current = ParamElement();
                 last = Node::None;
                 nodes = 0;

@@ -3,6 +3,9 @@
 #include "UserAgent.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -15,11 +18,22 @@
 
 #include <cmath>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
 // The tile server's terms ask for this credit on every map that shows its tiles.
 const QString Attribution = QStringLiteral("\u00A9 OpenStreetMap contributors");
-constexpr int TilesInMemory = 400;
+// Room for 400 tiles of 256 x 256 pixels in 32 bits.
+constexpr qsizetype MemoryForTiles = 400 * 256 * 256 * 4;
+// A tile of 256 x 256 pixels is well under 100 KB as the tile servers send it, and even
+// without any compression at 16 bits per channel it stays under 600 KB; anything larger is
+// not a tile.
+constexpr qint64 MaxTileBytes = 1024 * 1024;
 // The tile servers' usage policy asks to keep a tile this long when the server names no
 // time of its own.
 constexpr int DaysToKeepTiles = 7;
@@ -62,14 +76,43 @@ private:
     }
 };
 
-// On a worker thread: the tile as the screen draws it, so the GUI thread only wraps it.
-QImage decodeTile(const QByteArray &data)
+// On a worker thread: the tile as the screen draws it, so the GUI thread only wraps it. A
+// picture of another size is no tile of this map; it is never decoded, as a small file can
+// hold a picture of gigabytes.
+QImage decodeTile(QByteArray data)
 {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     QImage image;
-    if (!image.loadFromData(data))
+    if (reader.size() != QSize(TileMath::TileSize, TileMath::TileSize) || !reader.read(&image))
         return QImage();
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
+}
+
+// Makes the folder, private to the user, where it is missing, and tells whether it is the
+// user's own: a real folder (not a link), owned by the user and writable by nobody else. In a
+// folder that another user could make or write first, they could plant the tiles the map shows.
+bool makeOwnFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? path : path.left(slash);
+        if (::mkdir(part.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    // The folders the map is given here lie in the user's private profile.
+    Q_UNUSED(folder);
+    return true;
+#endif
 }
 
 // Removes the entries whose tiles are not needed and returns them.
@@ -100,7 +143,7 @@ QPointF rotated(const QPointF &p, double degrees)
 
 TileMap::TileMap(QWidget *parent)
     : QWidget(parent), m_net(new QNetworkAccessManager(this)), m_tileUrl(defaultTileUrl()),
-      m_tiles(TilesInMemory)
+      m_tiles(MemoryForTiles)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -138,6 +181,10 @@ void TileMap::setTileUrl(const QString &urlTemplate)
 void TileMap::setLocalCache(const QString &folder)
 {
     m_cacheFolder = folder;
+    if (!makeOwnFolder(folder)) {
+        m_net->setCache(nullptr);
+        return;
+    }
     auto *cache = new TileDiskCache(m_net);
     cache->setCacheDirectory(folder);
     m_net->setCache(cache);
@@ -354,6 +401,12 @@ void TileMap::requestTiles()
             QNetworkReply *reply = m_net->get(request);
             m_pending.insert(key, reply);
             connect(reply, &QNetworkReply::finished, this, [this, reply, key]() { tileArrived(reply, key); });
+            // A body too large for a tile is not waited for: it fails as soon as it grows past
+            // the bound.
+            connect(reply, &QIODevice::readyRead, reply, [reply]() {
+                if (reply->bytesAvailable() > MaxTileBytes)
+                    reply->abort();
+            });
         }
     }
     // Tiles that went out of view while loading are not waited for, nor decoded.
@@ -391,7 +444,8 @@ void TileMap::tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key)
         m_failed.insert(key);
         return;
     }
-    m_tiles.insert(key, new QPixmap(QPixmap::fromImage(std::move(image))));
+    auto *tile = new QPixmap(QPixmap::fromImage(std::move(image)));
+    m_tiles.insert(key, tile, qsizetype(tile->width()) * tile->height() * tile->depth() / 8);
     update();
 }
 

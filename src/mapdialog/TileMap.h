@@ -20,10 +20,11 @@ class QTouchEvent;
 
 // A slippy map of raster tiles with one draggable marker. Tiles are fetched from the
 // tile server (several at once), kept in memory and in a disk cache that honours the
-// server's cache headers and keeps tiles without any for a week. A tile that fails to load leaves its square
-// empty and is asked for again when the view shows other tiles. Dragging pans the map or moves the marker;
-// Shift+drag draws a rectangle that the map then zooms to. On a touch screen one finger acts as the mouse, a
-// double tap zooms in, and two fingers pinch to zoom and turn the map; a trackpad's gestures do the same.
+// server's cache headers and keeps tiles without any for a week. A tile that fails to load, or that is
+// not a picture of 256 x 256 pixels, leaves its square empty and is asked for again when the view shows
+// other tiles. Dragging pans the map or moves the marker; Shift+drag draws a rectangle that the map then
+// zooms to. On a touch screen one finger acts as the mouse, a double tap zooms in, and two fingers pinch to
+// zoom and turn the map; a trackpad's gestures do the same.
 class TileMap : public QWidget
 {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
     // The tile address template, {z}/{x}/{y}; NYKCONF_TILE_URL overrides the default.
     static QString defaultTileUrl();
     void setTileUrl(const QString &urlTemplate);
-    // The folder of the disk cache (created when the first tile is stored).
+    // The folder of the disk cache, made private to the user if missing. A folder that is not
+    // the user's own is not used: the map then keeps its tiles in memory only.
     void setLocalCache(const QString &folder);
     QString localCache() const { return m_cacheFolder; }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 
 namespace {
@@ -118,7 +119,14 @@ TMapDlg::~TMapDlg()
 
 QString TMapDlg::tileCacheFolder()
 {
-    return QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache"));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // The temporary folder is the user's own here.
+    const QString base = QDir::tempPath();
+#else
+    // The temporary folder is shared by every user here; the cache folder is the user's own.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+#endif
+    return QDir::toNativeSeparators(base + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache"));
 }
 
 QString TMapDlg::formatPosition(double lat, double lon)

@@ -1,15 +1,14 @@
 #include "ParamFile.h"
 #include "../support/ParamKeyLists.h"
+#include "../support/WriteObstacles.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 const ReadStep &stepOf(int number)
@@ -48,20 +47,6 @@ QByteArray entityDeclaration()
     return "<!DOCTYPE NykConf [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
 }
 
-// Runs work in a child process that acts as an ordinary user; the child's
-// exit code is work's result.
-int asOrdinaryUser(const std::function<int()> &work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(100);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
 } // namespace
 
 class TestParamFile : public QObject
@@ -362,25 +347,25 @@ private slots:
 
     // Writing as an ordinary user: a file the user may write in a folder the
     // user may not write is written in place; the reason of a real failure is
-    // reported; a write cut short by a file-size limit is never taken as done.
+    // reported; a write cut short by a file-size limit is never taken as done
+    // and leaves the old bytes.
     void writeWhereTheFolderIsNotWritable_data()
     {
         QTest::addColumn<int>("fileMode");
-        QTest::addColumn<int>("sizeLimit"); // 0: none
-        QTest::addColumn<bool>("written");
-        QTest::newRow("writable file") << 0666 << 0 << true;
-        QTest::newRow("read-only file") << 0644 << 0 << false;
-        QTest::newRow("writable file, size limit") << 0666 << 100 << false;
+        QTest::addColumn<int>("sizeLimit");  // 0: none
+        QTest::addColumn<QString>("reason"); // empty: written
+        QTest::newRow("writable file") << 0666 << 0 << QString();
+        QTest::newRow("read-only file") << 0444 << 0 << "Permission denied";
+        QTest::newRow("writable file, size limit") << 0666 << 100 << "File too large";
     }
 
     void writeWhereTheFolderIsNotWritable()
     {
         QFETCH(int, fileMode);
         QFETCH(int, sizeLimit);
-        QFETCH(bool, written);
-        QTemporaryDir dir;
+        QFETCH(QString, reason);
+        ClosedFolder dir;
         QVERIFY(dir.isValid());
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
         const QString path = dir.filePath("NYKCONF.xml");
         const QByteArray old = "<NykConf>\n  <TIMEZONE>1</TIMEZONE>\n</NykConf>\n";
         {
@@ -389,29 +374,24 @@ private slots:
             QCOMPARE(file.write(old), old.size());
         }
         QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)) == 0);
+        QVERIFY(dir.close());
         const QByteArray bytes =
             "<NykConf>\n  <TIMEZONE>" + QByteArray(300, '2') + "</TIMEZONE>\n</NykConf>\n";
 
-        const int result = asOrdinaryUser([&]() {
-            if (sizeLimit > 0) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                struct rlimit limit = {rlim_t(sizeLimit), rlim_t(sizeLimit)};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            QString error;
-            const bool ok = writeParamFile(path, bytes, &error);
-            if (ok != error.isEmpty())
-                return 3;
-            return ok ? 0 : 1;
-        });
-        QCOMPARE(result, written ? 0 : 1);
+        QString error;
+        bool written = false;
+        {
+            AsOtherUser other;
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit.emplace(rlim_t(sizeLimit));
+            written = writeParamFile(path, bytes, &error);
+        }
+        QCOMPARE(error, reason);
+        QCOMPARE(written, reason.isEmpty());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray now = file.readAll();
-        if (written)
-            QCOMPARE(now, bytes);
-        else if (sizeLimit == 0)
-            QCOMPARE(now, old);
+        QCOMPARE(file.readAll(), reason.isEmpty() ? bytes : old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NYKCONF.xml"}));
     }
 
@@ -582,6 +562,11 @@ private slots:
             << head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + tail
             << "Elements nest more than 8 deep (line 1, column 41)."
             << "";
+        QByteArray otherNames = "<NykConf>";
+        for (int i = 0; otherNames.size() < maxParamFileSize - 100; ++i)
+            otherNames += "<K" + QByteArray::number(i) + "/>";
+        QTest::newRow("elements of half a million other names")
+            << otherNames + "<DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>" << "" << QStringLiteral("a");
         QTest::newRow("attributes other tools write")
             << QByteArray(
                    "<NykConf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "

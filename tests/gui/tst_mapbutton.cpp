@@ -80,6 +80,7 @@ private slots:
         qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
         qputenv("NYKCONF_SEARCH_URL", m_tiles.url().toEncoded());
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_temp.path()));
     }
 
     void okTakesThePickedPositionInWgs84()

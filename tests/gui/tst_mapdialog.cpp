@@ -1,3 +1,6 @@
+// The picture format of slow tiles below is built into this test.
+#define QT_STATICPLUGIN
+
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "TileMap.h"
@@ -5,28 +8,73 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QImageIOPlugin>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtPlugin>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NYK_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NYK_ADDRESS_SANITIZER
+#endif
+#endif
 
 namespace {
 const QColor TileColour(40, 160, 90);
 const QColor OddColumnColour(200, 60, 60);
+const QColor PlantedColour(30, 30, 200);
+const QColor NoTileColour(0xdd, 0xdd, 0xdd);
 // Degrees of longitude per pixel at zoom 6.
 const double DegreesPerPixel6 = 360.0 / (256 * 64);
 
-QByteArray tilePng(const QColor &colour = TileColour)
+QByteArray pngOf(const QImage &image)
 {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
 }
+
+QByteArray tilePng(const QColor &colour = TileColour, const QSize &size = QSize(256, 256))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return pngOf(image);
+}
+
+// A small file that holds a giant picture: one colour over 5600 x 5600 pixels packs into
+// about 100 KB of PNG, and takes 120 MB once decoded.
+QByteArray giantPng()
+{
+    static const QByteArray png = [] {
+        QImage image(5600, 5600, QImage::Format_RGB888);
+        image.fill(TileColour);
+        return pngOf(image);
+    }();
+    return png;
+}
+
+#ifdef Q_OS_LINUX
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+#endif
 
 QSet<QByteArray> tilesOfZoom6AroundZero()
 {
@@ -65,12 +113,58 @@ QNativeGestureEvent gesture(Qt::NativeGestureType type, const QPointF &pos, doub
 }
 } // namespace
 
+// A picture format whose tiles have the map's size and still take their time to decode.
+class SlowTileHandler : public QImageIOHandler
+{
+public:
+    static constexpr int DecodeMs = 300;
+    static QByteArray magic() { return QByteArrayLiteral("SLOWTILE"); }
+    static bool canRead(QIODevice *device) { return device && device->peek(magic().size()) == magic(); }
+
+    bool canRead() const override { return canRead(device()); }
+    bool read(QImage *image) override
+    {
+        device()->readAll();
+        QThread::msleep(DecodeMs);
+        *image = QImage(TileMath::TileSize, TileMath::TileSize, QImage::Format_RGB32);
+        image->fill(TileColour);
+        return true;
+    }
+    bool supportsOption(ImageOption option) const override { return option == Size; }
+    QVariant option(ImageOption option) const override
+    {
+        return option == Size ? QVariant(QSize(TileMath::TileSize, TileMath::TileSize)) : QVariant();
+    }
+};
+
+class SlowTilePlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "slowtile.json")
+public:
+    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
+    {
+        const bool ours = format == "slowtile" || (format.isEmpty() && SlowTileHandler::canRead(device));
+        return ours ? CanRead : Capabilities();
+    }
+    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
+    {
+        auto *handler = new SlowTileHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(SlowTilePlugin)
+
 class TestMapDialog : public QObject
 {
     Q_OBJECT
 private:
     LoopbackHttpServer m_tiles;
     QTemporaryDir m_temp;
+    const QString m_cacheHome = m_temp.filePath(QStringLiteral("cache-home"));
     int m_tileStatus = 200;
     QList<QPair<QByteArray, QByteArray>> m_tileHeaders;
     QByteArray m_tileBody; // in place of the plain tile, when set
@@ -134,6 +228,7 @@ private slots:
         qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
         qputenv("NYKCONF_SEARCH_URL", m_tiles.url().toEncoded());
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome));
     }
 
     void init()
@@ -148,9 +243,13 @@ private slots:
     {
         TMapDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Choose a location"));
-        QCOMPARE(
-            TMapDlg::tileCacheFolder(),
-            QDir::toNativeSeparators(m_temp.path() + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache")));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        const QString base = m_temp.path();
+#else
+        const QString base = m_cacheHome;
+#endif
+        QCOMPARE(TMapDlg::tileCacheFolder(),
+                 QDir::toNativeSeparators(base + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache")));
         QCOMPARE(dlg.ECNativeMap1->localCache(), TMapDlg::tileCacheFolder());
         for (QPushButton *b : {dlg.btnOK, dlg.btnCancel, dlg.btnSearch})
             QVERIFY(!b->isDefault() && !b->autoDefault());
@@ -254,27 +353,32 @@ private slots:
         using Headers = QList<QPair<QByteArray, QByteArray>>;
         QTest::addColumn<Headers>("headers");
         QTest::addColumn<bool>("fetchedAgain");
+        // How long the disk cache keeps the tile, where it keeps it at all.
+        QTest::addColumn<qint64>("keptSeconds");
+        constexpr qint64 Day = 24 * 60 * 60;
         const QByteArray lastWeek = QLocale::c()
                                         .toString(QDateTime::currentDateTimeUtc().addDays(-7),
                                                   QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
                                         .toLatin1() +
                                     " GMT";
-        QTest::newRow("no expiry header") << Headers() << false;
+        QTest::newRow("no expiry header") << Headers() << false << 7 * Day;
         QTest::newRow("only the time of the last change")
-            << Headers{qMakePair(QByteArray("Last-Modified"), lastWeek)} << false;
+            << Headers{qMakePair(QByteArray("Last-Modified"), lastWeek)} << false << 7 * Day;
         QTest::newRow("public, no age")
-            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("public"))} << false;
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("public"))} << false << 7 * Day;
         QTest::newRow("a day") << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400"))}
-                               << false;
+                               << false << Day;
         QTest::newRow("ask every time")
-            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache"))} << true;
-        QTest::newRow("expired last week") << Headers{qMakePair(QByteArray("Expires"), lastWeek)} << true;
+            << Headers{qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache"))} << true << qint64(-1);
+        QTest::newRow("expired last week")
+            << Headers{qMakePair(QByteArray("Expires"), lastWeek)} << true << qint64(-1);
     }
     void keepsTilesAsLongAsTheServerAllows()
     {
         using Headers = QList<QPair<QByteArray, QByteArray>>;
         QFETCH(Headers, headers);
         QFETCH(bool, fetchedAgain);
+        QFETCH(qint64, keptSeconds);
         m_tileHeaders = headers;
         const QString cache = m_temp.filePath(QStringLiteral("cache-%1").arg(QTest::currentDataTag()));
         const auto open = [&]() {
@@ -290,20 +394,22 @@ private slots:
         m_tiles.clearLog();
         open();
         QCOMPARE(m_tiles.requests().size(), fetchedAgain ? 8 : 0);
+
+        // Opening twice in a row cannot tell a week from a few seconds.
+        if (keptSeconds > 0) {
+            QNetworkDiskCache stored;
+            stored.setCacheDirectory(cache);
+            const QUrl tile(TileMath::tileUrl(TileMap::defaultTileUrl(), 6, 30, 31));
+            const qint64 kept =
+                QDateTime::currentDateTimeUtc().secsTo(stored.metaData(tile).expirationDate());
+            QVERIFY2(qAbs(kept - keptSeconds) < 24 * 60 * 60,
+                     qPrintable(QStringLiteral("kept for %1 s").arg(kept)));
+        }
     }
 
     void staysResponsiveWhileTilesAreDecoded()
     {
-        // Small files of large tiles, which take a while to decode.
-        QImage pattern(2048, 2048, QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
-            for (int x = 0; x < pattern.width(); ++x)
-                line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
-        }
-        QBuffer buffer(&m_tileBody);
-        buffer.open(QIODevice::WriteOnly);
-        pattern.save(&buffer, "PNG", 0);
+        m_tileBody = SlowTileHandler::magic();
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!QImage::fromData(m_tileBody).isNull());
@@ -320,7 +426,7 @@ private slots:
         beat.start(1);
         QTRY_VERIFY(!map->loading());
         beat.stop();
-        QVERIFY(map->grab().toImage().pixelColor(5, 5) != QColor(0xdd, 0xdd, 0xdd));
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
         QVERIFY2(longestPause < decodeMs, qPrintable(QStringLiteral("the window stood still for %1 ms, a "
                                                                     "tile takes %2 ms to decode")
                                                          .arg(longestPause)
@@ -336,7 +442,7 @@ private slots:
         TileMap *map = dlg->ECNativeMap1;
         QTRY_VERIFY(!map->loading());
         QVERIFY(!m_tiles.targets().isEmpty());
-        QCOMPARE(map->grab().toImage().pixelColor(5, 5), QColor(0xdd, 0xdd, 0xdd));
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), NoTileColour);
 
         // Repainting the same view asks for nothing again.
         m_tiles.clearLog();
@@ -352,6 +458,148 @@ private slots:
         QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
         QCOMPARE(answerer.texts(), QStringList());
         QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    void showsOnlyTilesOfTheMapsSize_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("256 x 256") << tilePng() << true;
+        QTest::newRow("256 x 256 in 900 KB") << tilePng() + QByteArray(900 * 1024, '\0') << true;
+        QTest::newRow("256 x 256 in 2 MB") << tilePng() + QByteArray(2 * 1024 * 1024, '\0') << false;
+        QTest::newRow("512 x 512") << tilePng(TileColour, QSize(512, 512)) << false;
+        QTest::newRow("256 x 255") << tilePng(TileColour, QSize(256, 255)) << false;
+        QTest::newRow("5600 x 5600") << giantPng() << false;
+    }
+    void showsOnlyTilesOfTheMapsSize()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shown);
+        m_tileBody = body;
+        m_tiles.clearLog();
+        auto dlg = std::make_unique<TMapDlg>();
+        TileMap *map = dlg->ECNativeMap1;
+        map->setLocalCache(m_temp.filePath(QStringLiteral("cache-%1").arg(QTest::currentDataTag())));
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!map->loading(), 30000);
+        QCOMPARE(m_tiles.requests().size(), 8);
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), shown ? TileColour : NoTileColour);
+    }
+
+    void staysSmallWithGiantTiles()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the memory of the process from /proc");
+#else
+        m_tileBody = giantPng();
+        auto dlg = std::make_unique<TMapDlg>();
+        TileMap *map = dlg->ECNativeMap1;
+        map->setLocalCache(m_temp.filePath(QStringLiteral("cache-giant")));
+        // The middle of a tile's left edge, so that the view needs 4 x 3 tiles.
+        const TileMath::GeoPoint middle = TileMath::unproject(QPointF(32 * 256, 32 * 256 + 128), 6);
+        dlg->SetLat(middle.lat);
+        dlg->setLon(middle.lon);
+        m_tiles.clearLog();
+
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        QTimer sample;
+        connect(&sample, &QTimer::timeout, this, [&]() { peak = qMax(peak, residentBytes()); });
+        sample.start(2);
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!map->loading(), 60000);
+        sample.stop();
+        peak = qMax(peak, residentBytes());
+
+        // One decoded tile alone would take 120 MB.
+        constexpr qint64 MB = 1000 * 1000;
+        const QString figures = QStringLiteral("%1 MB before the map, %2 MB at most while it loaded")
+                                    .arg(before / MB)
+                                    .arg(peak / MB);
+        QVERIFY2(peak - before < 64 * MB, qPrintable(figures));
+#ifndef NYK_ADDRESS_SANITIZER
+        // Under the address sanitizer the process holds its shadow memory besides.
+        QVERIFY2(peak < 400 * MB, qPrintable(figures));
+#endif
+        QCOMPARE(m_tiles.requests().size(), 12);
+        QCOMPARE(map->grab().toImage().pixelColor(5, 5), NoTileColour);
+#endif
+    }
+
+    void keepsTheCacheInAFolderOfTheUsersOwn()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is private to the user");
+#else
+        const QString folder = TMapDlg::tileCacheFolder();
+        QDir(m_cacheHome).removeRecursively();
+        {
+            auto dlg = showDialog(0, 0);
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        }
+        QVERIFY2(QDirIterator(folder, QDir::Files, QDirIterator::Subdirectories).hasNext(),
+                 "no tile in the cache folder");
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+#endif
+    }
+
+    void leavesAFolderOfAnotherUserAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("open to every user") << "open";
+        QTest::newRow("a link to a folder elsewhere") << "link";
+        QTest::newRow("another user's") << "owner";
+    }
+    void leavesAFolderOfAnotherUserAlone()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is private to the user");
+#else
+        QFETCH(QString, how);
+        if (how == QLatin1String("owner") && ::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        const QString folder = TMapDlg::tileCacheFolder();
+        const QString planted =
+            how == QLatin1String("link") ? m_temp.filePath(QStringLiteral("planted")) : folder;
+        const auto cleanUp = [&]() {
+            QFile::remove(folder); // the link, if it is one
+            QDir(folder).removeRecursively();
+            QDir(planted).removeRecursively();
+        };
+        cleanUp();
+        const auto cleanUpAfter = qScopeGuard(cleanUp);
+
+        // Someone else's tiles in the folder.
+        m_tileBody = tilePng(PlantedColour);
+        {
+            auto dlg = std::make_unique<TMapDlg>();
+            dlg->ECNativeMap1->setLocalCache(planted);
+            dlg->show();
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        }
+        QVERIFY(QDirIterator(planted, QDir::Files, QDirIterator::Subdirectories).hasNext());
+        const QByteArray path = QFile::encodeName(folder);
+        if (how == QLatin1String("open")) {
+            QCOMPARE(::chmod(path.constData(), 0777), 0);
+        } else if (how == QLatin1String("link")) {
+            // In the place of the folder that the dialog made.
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QFile::link(planted, folder));
+        } else {
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        }
+
+        m_tileBody.clear();
+        m_tiles.clearLog();
+        auto dlg = showDialog(0, 0);
+        QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        QCOMPARE(dlg->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
+        QCOMPARE(m_tiles.requests().size(), 8);
+#endif
     }
 
     void aClickMovesTheMarkerOnly()
@@ -632,8 +880,7 @@ private slots:
         QCOMPARE(shown.pixelColor(centre + QPoint(0, 40)), TileColour);
         for (const QPoint &corner : {QPoint(2, 2), QPoint(map->width() - 3, map->height() - 30),
                                      QPoint(map->width() - 3, 2), QPoint(2, map->height() - 3)})
-            QVERIFY2(shown.pixelColor(corner) != QColor(0xdd, 0xdd, 0xdd),
-                     qPrintable(QDebug::toString(corner)));
+            QVERIFY2(shown.pixelColor(corner) != NoTileColour, qPrintable(QDebug::toString(corner)));
 
         for (const QPoint &p : {QPoint(10, 10), centre + QPoint(200, -100), QPoint(700, 470)}) {
             const TileMath::GeoPoint g = map->positionAt(p);

@@ -3,12 +3,14 @@
 #include "ParamFileTestKit.h"
 #include "ParamKeyLists.h"
 #include "SwissGrid.h"
+#include "WriteObstacles.h"
 
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -822,6 +824,67 @@ private slots:
         const QString name = QFileInfo(path).fileName();
         QCOMPARE(QDir(m_dir.path()).entryList({name + QStringLiteral("?*")}, QDir::Files | QDir::Hidden),
                  QStringList());
+    }
+
+    // A save cut short (a file-size limit stands for a full disk or a quota)
+    // keeps the old file whole, in a folder that takes a temporary file and in
+    // one that does not, and the box gives the system's own cause. When the old
+    // bytes cannot go back (the limit drops further once a write has failed, as
+    // a card that fails for good), the box says so.
+    void saveCutShortKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<int>("padding"); // blanks after the old file's root: then it is the longer one
+        QTest::addColumn<int>("limitAfterFault"); // 0: the limit stays
+        QTest::addColumn<QString>("cause");
+        const QString tooLarge = QStringLiteral("File too large");
+        QTest::newRow("open folder") << false << 0 << 0 << tooLarge;
+        QTest::newRow("closed folder, file grows") << true << 0 << 0 << tooLarge;
+        QTest::newRow("closed folder, file shrinks") << true << 4000 << 0 << tooLarge;
+        QTest::newRow("closed folder, old bytes cannot go back")
+            << true << 4000 << 100
+            << tooLarge + QStringLiteral(". The old content could not be restored; the file may be damaged.");
+    }
+
+    void saveCutShortKeepsTheOldFile()
+    {
+        QFETCH(bool, closedFolder);
+        QFETCH(int, padding);
+        QFETCH(int, limitAfterFault);
+        QFETCH(QString, cause);
+        ClosedFolder folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("NYKCONF.xml"));
+        const QByteArray old = readBytes(fixture("NYKCONF.xml")) + QByteArray(padding, ' ');
+        writeBytes(path, old);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        if (closedFolder)
+            QVERIFY(folder.close());
+        TForm1 form;
+        openQuietly(form, path);
+        // One byte longer, near the start of the file.
+        QCOMPARE(form.edtTimezone->value(), -5.0);
+        form.edtTimezone->setValue(-11);
+
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        bool written = true;
+        {
+            std::optional<AsOtherUser> other;
+            if (closedFolder)
+                other.emplace();
+            FileSizeLimit limit(300, rlim_t(limitAfterFault));
+            written = form.SaveNykConf(path);
+        }
+        QVERIFY(!written);
+        QCOMPARE(answerer.texts(),
+                 QStringList({QStringLiteral("Can not write %1.").arg(path) + PlatformLineBreak() + cause}));
+        QVERIFY(form.FChanged);
+        if (limitAfterFault == 0)
+            QCOMPARE(readBytes(path), old);
+        else
+            QVERIFY(readBytes(path) != old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NYKCONF.xml"}));
     }
 };
 

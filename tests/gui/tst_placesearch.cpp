@@ -149,6 +149,7 @@ private slots:
         QVERIFY(m_tiles.listen());
         qputenv("NYKCONF_TILE_URL", m_tiles.url().toEncoded() + "/{z}/{x}/{y}.png");
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_temp.path()));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 
