@@ -23,15 +23,15 @@ struct PlaceAnswer
 };
 
 // An answer of the service nests four deep (the root, a place, its extra tags,
-// one tag) and carries up to about fifteen attributes on one element; one that
-// nests or carries far more is not read at all. The stream reader compares each
-// attribute with all the earlier ones of its element, and a tree of a deep
-// answer takes minutes to build.
+// one tag) and carries about fifteen attributes on an element at most. One
+// that nests or carries far more is refused before the stream reader meets it,
+// which compares each attribute of an element with all the earlier ones.
 constexpr XmlShapeLimits placeAnswerShape = {16, 64};
 
 // Reads the hits of an XML answer, decoded by the charset that the answer's
 // header declares, if any and known, else by the document's own byte order
 // mark or declaration. Latitude and longitude are read with a decimal point
-// whatever the user's locale. An answer with a document type is refused, as
-// its entities could expand a small answer to gigabytes.
+// whatever the user's locale. An answer beyond placeAnswerShape is refused, and
+// so is one with a document type, as its entities could expand a small answer
+// to gigabytes.
 PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());
