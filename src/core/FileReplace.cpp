@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -55,15 +57,17 @@ int reserve(int fd, qint64 length)
 
 // Puts the old bytes back over the first `changed` bytes of the file and
 // gives it its old length.
-bool restore(QFile &file, const QByteArray &old, qint64 changed)
+bool restore(QFile &file, const QByteArray &old, qint64 changed, qint64 oldSize)
 {
-    return file.seek(0) && writeAll(file, old.left(changed)) && file.resize(old.size()) &&
+    return file.seek(0) && writeAll(file, old.left(changed)) && file.resize(oldSize) &&
            ::fsync(file.handle()) == 0;
 }
 
 // The new length is reserved before anything is written, so a full disk or a
 // file-size limit fails while the file is still untouched; a write that fails
-// later is undone with the old bytes.
+// later is undone with the old bytes it overwrote. The file is cut to its new
+// length only once those are written, so only they are kept aside, however
+// large the old file.
 bool rewriteInPlace(const QString &fileName, const QByteArray &bytes, QString &error)
 {
     QFile file(fileName);
@@ -71,15 +75,16 @@ bool rewriteInPlace(const QString &fileName, const QByteArray &bytes, QString &e
         error = file.errorString();
         return false;
     }
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const qint64 oldSize = file.size();
+    const QByteArray old = file.read(bytes.size());
+    if (old.size() != std::min(oldSize, qint64(bytes.size()))) {
         error = file.errorString();
         return false;
     }
     qint64 changed = 0; // the old bytes up to here may have been overwritten
     const auto fail = [&](const QString &cause) {
         error = cause;
-        if (!restore(file, old, changed))
+        if (!restore(file, old, changed, oldSize))
             error += QStringLiteral(". The old content could not be restored; the file may be damaged.");
         return false;
     };
@@ -89,11 +94,8 @@ bool rewriteInPlace(const QString &fileName, const QByteArray &bytes, QString &e
         return fail(file.errorString());
     if (!writeAll(file, bytes, &changed))
         return fail(file.errorString());
-    if (bytes.size() < old.size()) {
-        changed = old.size();
-        if (!file.resize(bytes.size()))
-            return fail(file.errorString());
-    }
+    if (bytes.size() < oldSize && !file.resize(bytes.size()))
+        return fail(file.errorString());
     if (::fsync(file.handle()) != 0)
         return fail(qt_error_string(errno));
     return true;

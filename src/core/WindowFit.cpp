@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+QMargins frameWithRoundingSlack(const QMargins &frame, qreal devicePixelRatio)
+{
+    if (devicePixelRatio == 1)
+        return frame;
+    // The rounding moves the area's edges and the frame by up to half a logical
+    // pixel each and the window's edges by up to a device pixel; two logical
+    // pixels more keep the frame on whole device pixels inside.
+    return frame + 2;
+}
+
 QSize clientRoom(const QRect &available, const QMargins &frame)
 {
     return available.marginsRemoved(frame).size().expandedTo(QSize(0, 0));

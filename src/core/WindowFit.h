@@ -8,6 +8,11 @@
 // screen's free area: small laptop screens at 125 % or 150 % scaling leave
 // less room than the window is laid out for.
 
+// The frame as the fit has to reckon with it: on a scaled screen, sizes and
+// places are rounded on their way between logical and device pixels, and that
+// can put the frame over the edges of the area.
+QMargins frameWithRoundingSlack(const QMargins &frame, qreal devicePixelRatio);
+
 // The room the window's client area has on the screen, frame taken off.
 QSize clientRoom(const QRect &available, const QMargins &frame);
 

@@ -314,6 +314,7 @@ bool TForm1::timeFieldsValid()
         if (!checkTimeField(field)) {
             if (section)
                 section->setExpanded(true);
+            VertScrollBox1->ensureWidgetVisible(field);
             field->setFocus();
             return false;
         }

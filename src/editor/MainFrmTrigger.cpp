@@ -59,6 +59,7 @@ void TForm1::edtTrigPar3Change(QObject *Sender)
 
 void TForm1::cbPBModeChange(QObject *Sender)
 {
-    edtPlaybackSpeed->setEnabled(cbPBMode->currentIndex() == PlaybackPitch);
+    // Type A plays nothing back, whatever mode a profile puts into the list.
+    edtPlaybackSpeed->setEnabled(FCurrentDevType != dtNYKTOR_A && cbPBMode->currentIndex() == PlaybackPitch);
     OnValuesChange(Sender);
 }

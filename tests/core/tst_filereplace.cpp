@@ -1,5 +1,5 @@
-#include "FileReplace.h"
 #include "../support/WriteObstacles.h"
+#include "FileReplace.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -210,6 +211,26 @@ private slots:
         if (closedFolder)
             QCOMPARE(after.inode, before.inode);
         QCOMPARE(filesInFolder(), QStringList({"NYKCONF.xml"}));
+    }
+
+    // Rewritten in place, a file keeps aside only the old bytes it overwrites,
+    // however large it was.
+    void keepsAsideOnlyWhatItOverwrites()
+    {
+        makeFile(QByteArray(), false);
+        QFile file(m_path);
+        QVERIFY(file.resize(qint64(1) << 30)); // sparse: takes no room on the disk
+        QVERIFY(m_folder->close());
+        struct rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peakBefore = usage.ru_maxrss;
+
+        QString error;
+        QVERIFY(replace(pattern('A', 400), true, &error));
+        getrusage(RUSAGE_SELF, &usage);
+        QVERIFY2(usage.ru_maxrss - peakBefore < 64 * 1024,
+                 qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+        QCOMPARE(stateOf(m_path).bytes, pattern('A', 400));
     }
 
     // A full disk: the bytes that do not fit are refused by the system.

@@ -271,6 +271,8 @@ private slots:
     void playbackSpeedFollowsMixerAfterSwitch_data();
     void playbackSpeedFollowsMixerAfterSwitch();
     void playbackSpeedFollowsMixerFileOpenedTwice();
+    void playbackSpeedFollowsTypeAndModeAfterProfile_data();
+    void playbackSpeedFollowsTypeAndModeAfterProfile();
 };
 
 void TestDeviceTypes::switchAdaptsTheWindow_data()
@@ -656,6 +658,45 @@ void TestDeviceTypes::playbackSpeedFollowsMixerFileOpenedTwice()
         QCOMPARE(form->edtPlaybackSpeed->value(), 12.0);
     }
     QCOMPARE(answerer.unexpected(), 0);
+}
+
+void TestDeviceTypes::playbackSpeedFollowsTypeAndModeAfterProfile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("enabled");
+
+    const std::pair<TDevType, const char *> types[] = {
+        {dtNYKTOR, "plain"}, {dtNYKTOR_C, "C"}, {dtNYKTOR_A, "A"}};
+    for (const auto &[type, name] : types) {
+        const QStringList offered = type == dtNYKTOR_C ? ProfilesWithSMS : Profiles;
+        // Only "Ultrasonic Player" chooses Pitch; type A has no playback speed at all.
+        for (int position = 1; position < offered.size(); ++position)
+            QTest::addRow("%s, %s", name, qPrintable(offered.at(position)))
+                << int(type) << position << (type != dtNYKTOR_A && position == 6);
+    }
+}
+
+void TestDeviceTypes::playbackSpeedFollowsTypeAndModeAfterProfile()
+{
+    QFETCH(int, type);
+    QFETCH(int, position);
+    QFETCH(bool, enabled);
+
+    auto form = openWindow();
+    form->SwitchMode(TDevType(type));
+    // Where the user can choose the mode, the field starts in the other state.
+    const bool typeA = type == dtNYKTOR_A;
+    if (!typeA)
+        form->cbPBMode->setCurrentIndex(enabled ? 1 : 0);
+    QCOMPARE(form->edtPlaybackSpeed->isEnabled(), !typeA && !enabled);
+
+    ModalAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    chooseProfile(*form, position);
+    QCOMPARE(answerer.texts(), QStringList{ProfileConfirmation});
+    QCOMPARE(form->edtPlaybackSpeed->isEnabled(), enabled);
+    QCOMPARE(form->cbPBMode->isEnabled(), !typeA);
 }
 
 QTEST_MAIN(TestDeviceTypes)

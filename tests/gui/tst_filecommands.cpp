@@ -395,6 +395,71 @@ private slots:
         QCOMPARE(readBytes(path), readBytes(fixture("NYKCONF.xml")));
     }
 
+    // The save stops at a bad time far down the parameter area, out of sight:
+    // the field comes into view with the focus, also from a collapsed section.
+    void badTimeIsBroughtIntoView_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("collapsed");
+        QTest::newRow("save") << "save" << false;
+        QTest::newRow("save, section collapsed") << "save" << true;
+        QTest::newRow("close, yes") << "close" << false;
+        QTest::newRow("close, yes, section collapsed") << "close" << true;
+    }
+
+    void badTimeIsBroughtIntoView()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, collapsed);
+        NYK_NEEDS_DEVICE_TYPES();
+        const QByteArray fixtureBytes = readBytes(fixture("NYKCCONF.xml"));
+        QByteArray bytes = fixtureBytes;
+        bytes.replace("<GSM_SENDTIME>12:15</GSM_SENDTIME>", "<GSM_SENDTIME>12:</GSM_SENDTIME>");
+        QVERIFY(bytes != fixtureBytes);
+        const QString path = newPath();
+        writeBytes(path, bytes);
+
+        TForm1 form;
+        ModalAnswerer answerer;
+        form.TryOpenFile(path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QLineEdit *field = form.edtGSMSendTime;
+        QCOMPARE(field->text(), QStringLiteral("12:"));
+        const QWidget *viewport = form.VertScrollBox1->viewport();
+        const auto inView = [&] {
+            return viewport->rect().contains(QRect(field->mapTo(viewport, QPoint(0, 0)), field->size()));
+        };
+        QVERIFY(!inView());
+        if (collapsed) {
+            QTest::mouseClick(form.expGSM->header(), Qt::LeftButton);
+            QVERIFY(!form.expGSM->isExpanded());
+        }
+
+        QStringList expected;
+        if (command == "close") {
+            form.edtDelayDays->setValue(123);
+            answerer.press(QMessageBox::Yes);
+            expected << Prompt;
+        }
+        answerer.press(QMessageBox::Ok);
+        expected << QStringLiteral("Invalid time format.");
+        QTest::mouseClick(command == "close" ? form.btnClose : form.btnSave, Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.texts(), expected);
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.expGSM->isExpanded());
+        QCOMPARE(form.focusWidget(), field);
+        QVERIFY(inView());
+        // Given back the focus, as a window manager does when the box closes.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(inView());
+        QCOMPARE(readBytes(path), bytes);
+    }
+
     void yesStoppedAtAMessagingWarningKeepsTheWindow()
     {
         NYK_NEEDS_DEVICE_TYPES();

@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include <QGridLayout>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -108,16 +109,27 @@ void TestLayout::columnsLineUp_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("longTexts");
+    QTest::addColumn<int>("pointSize");
     for (int width : {750, 926, 1280}) {
-        QTest::addRow("%d", width) << width << false;
-        QTest::addRow("%d, long derived texts", width) << width << true;
+        QTest::addRow("%d", width) << width << false << 0;
+        QTest::addRow("%d, long derived texts", width) << width << true << 0;
     }
+    // Every caption is narrower than the column's 180 under this font.
+    QTest::newRow("926, small font") << 926 << false << 6;
 }
 
 void TestLayout::columnsLineUp()
 {
     QFETCH(int, width);
     QFETCH(bool, longTexts);
+    QFETCH(int, pointSize);
+    const QFont testFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(testFont); });
+    if (pointSize > 0) {
+        QFont small = testFont;
+        small.setPointSize(pointSize);
+        QApplication::setFont(small);
+    }
     auto w = newWindow(dtNYKTOR_C);
     QVERIFY(w);
     w->cbTriggerMode->setCurrentIndex(3);
@@ -164,6 +176,22 @@ void TestLayout::columnsLineUp()
         lineUp = lineUp && xOf(row.left) == left && (!row.right || xOf(row.right) == right);
     }
     QVERIFY2(lineUp, qPrintable(columns));
+    // The caption column is 180 wide, or as wide as the widest caption.
+    int widestCaption = 0;
+    for (const QGridLayout *grid : w->pnlClient->findChildren<QGridLayout *>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (column == 0 && columnSpan == 1)
+                widestCaption = std::max(widestCaption, grid->itemAt(i)->sizeHint().width());
+        }
+    }
+    if (pointSize > 0)
+        QVERIFY2(widestCaption < 180, qPrintable(QString::number(widestCaption)));
+    const auto *grid = qobject_cast<QGridLayout *>(w->edtDelayDays->parentWidget()->layout());
+    QVERIFY(grid);
+    const int beforeControls = grid->contentsMargins().left() + grid->horizontalSpacing();
+    QTRY_COMPARE(w->edtDelayDays->x() - beforeControls, std::max(180, widestCaption));
     // Two equal halves with 20 between them.
     QVERIFY2(
         std::abs((right - left) - (w->pnlClient->width() + 20) / 2) <= 1,

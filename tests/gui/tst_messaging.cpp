@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,6 +167,135 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), after);
         QCOMPARE(w->FChanged, after != before);
+    }
+
+    // A filtered paste is one step of the field's own undo history, as a paste
+    // is in every other field: undo brings back the text before it, redo the
+    // filtered text again.
+    void filteredPasteIsOneStepToUndo_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const struct
+        {
+            const char *name;
+            QString pasted;
+            const char *kept;
+        } pastes[] = {
+            {"blank between digits", QStringLiteral("5 6"), "56"},
+            {"plus and blanks", QStringLiteral("+41 79 123 45 67"), "417912345"},
+            {"slash, points, hyphen, CR LF", QStringLiteral("079/123.45-67\r\n"), "079123456"},
+            {"tab, brackets, LF", QStringLiteral("\t0041 (0)79\n"), "0041079"},
+            {"ten digits, cut only", QStringLiteral("0791234567"), "079123456"},
+        };
+        for (const char *field : {"edtGSMNumberCode", "edtGSMNumber"}) {
+            for (const auto &paste : pastes)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(field), QLatin1String(paste.name))))
+                    << field << paste.pasted << paste.kept;
+        }
+    }
+
+    void filteredPasteIsOneStepToUndo()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        auto *edit = w->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        // Set as the reader sets it, so the history starts empty.
+        edit->setText(QStringLiteral("791234567"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), kept);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("791234567"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("791234567"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(edit->text(), kept);
+    }
+
+    // Typing before and after a filtered paste makes steps of their own, as
+    // typing around a paste does in a field without a filter.
+    void filteredPasteIsAStepBetweenTypedOnes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("telephone number, filtered") << "edtGSMNumber"
+                                                    << "+7 9";
+        QTest::newRow("APN server, unfiltered") << "edtAPNServer"
+                                                << "79";
+    }
+
+    void filteredPasteIsAStepBetweenTypedOnes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        auto *edit = w->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->clear();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("41"));
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QCOMPARE(edit->text(), QStringLiteral("41791"));
+        for (const QString &step : QStringList{"4179", "41", ""}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(edit->text(), step);
+        }
+        for (const QString &step : QStringList{"41", "4179", "41791"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(edit->text(), step);
+        }
+    }
+
+    // Paste from the field's own menu is filtered and undone the same way.
+    void filteredPasteFromTheMenu()
+    {
+        QLineEdit *edit = w->edtGSMNumberCode;
+        edit->setText(QStringLiteral("4179"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("+44 20"));
+        const QPoint at = edit->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(QApplication::focusWidget(), &click);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(edit->text(), QStringLiteral("4420"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("4179"));
+    }
+
+    // A refused character typed over a selection changes nothing at all: the
+    // selection stays, and so does the history.
+    void refusedCharacterKeepsTheSelection()
+    {
+        QLineEdit *edit = w->edtGSMNumber;
+        edit->clear();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("79"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
+        QCOMPARE(edit->text(), QStringLiteral("79"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("79"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString());
     }
 
     void addressCheckOnLeaving_data()

@@ -15,21 +15,25 @@
 using namespace kit;
 
 namespace {
-// Closes the "Parameters saved" box as soon as it shows, and notes when it
-// showed, so that the box's own life can be left out of the window's figure.
+// Notes when the "Parameters saved" box begins to be made, and closes it as
+// soon as it shows, so that the box is left out of the window's figure. The
+// box's window is added to the form inside the box's base constructor, before
+// any of the box is built.
 class BoxCloser : public QObject
 {
 public:
     QElapsedTimer clock;
-    qint64 shownAt = -1;
+    qint64 madeAt = -1;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-                shownAt = clock.nsecsElapsed();
+        if (event->type() == QEvent::ChildAdded && madeAt < 0) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType() && static_cast<QWidget *>(child)->isWindow())
+                madeAt = clock.nsecsElapsed();
+        } else if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
                 QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
-            }
         }
         return false;
     }
@@ -67,21 +71,23 @@ void floorOnce(const QString &path)
 
 struct WindowTimes
 {
-    qint64 openSave; // TryOpenFile and SaveNykConf, the box left out
+    qint64 openSave; // TryOpenFile and SaveNykConf up to the box
     qint64 settle;   // the relayout and repaint that the event loop does after the open
 };
 
+// The times of one open and save; openSave is -1 when the box was not seen
+// being made, so that no figure silently counts it.
 WindowTimes windowOnce(TForm1 &form, const QString &path, BoxCloser &closer)
 {
     closer.clock.start();
-    closer.shownAt = -1;
     form.TryOpenFile(path);
     const qint64 opened = closer.clock.nsecsElapsed();
     QCoreApplication::processEvents();
     const qint64 settled = closer.clock.nsecsElapsed();
+    closer.madeAt = -1;
     form.SaveNykConf(path);
-    const qint64 saved = closer.shownAt < 0 ? closer.clock.nsecsElapsed() : closer.shownAt;
-    return {opened + (saved - settled), settled - opened};
+    const qint64 saved = closer.madeAt;
+    return {saved < 0 ? -1 : opened + (saved - settled), settled - opened};
 }
 
 qint64 floorTimed(const QString &path)
@@ -133,7 +139,7 @@ private slots:
         const QString path = windowPath(m_diskDir);
         QBENCHMARK
         {
-            windowOnce(form, path, m_closer);
+            QVERIFY(windowOnce(form, path, m_closer).openSave >= 0);
         }
         QCOMPARE(readBytes(path), m_fixture);
     }
@@ -168,6 +174,7 @@ private slots:
             std::vector<qint64> openSaveNs, withSettleNs, floorNs;
             for (int i = 0; i < runs; ++i) {
                 const WindowTimes times = windowOnce(form, window, m_closer);
+                QVERIFY(times.openSave >= 0);
                 openSaveNs.push_back(times.openSave);
                 withSettleNs.push_back(times.openSave + times.settle);
                 floorNs.push_back(floorTimed(floor));

@@ -2,6 +2,7 @@
 #include "MessageBoxes.h"
 #include "ModalAnswerer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -18,17 +19,40 @@ private slots:
     void leavesNoDialogSettingsWhenNoDialogWasOpened();
 };
 
-void TestProgram::runsUntilTerminated()
+namespace {
+// Starts the editor on the offscreen platform with the start-up plugin, which
+// writes "ready" to its output once the window is drawn and the event loop
+// has run dry.
+void startEditor(QProcess &program, QProcessEnvironment env)
 {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_PLUGIN_PATH", QStringLiteral(NYK_STARTUP_PLUGINS));
+    env.insert("QT_QPA_GENERIC_PLUGINS", "startupready");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+}
 
-    QTest::qWait(3000);
+// Whether the program reports its window drawn, generously timed for a busy machine.
+bool windowDrawn(QProcess &program)
+{
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!output.contains("ready\n")) {
+        if (!program.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        output += program.readAllStandardOutput();
+    }
+    return true;
+}
+} // namespace
+
+void TestProgram::runsUntilTerminated()
+{
+    QProcess program;
+    startEditor(program, QProcessEnvironment::systemEnvironment());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY(windowDrawn(program));
     QCOMPARE(program.state(), QProcess::Running);
 
     program.terminate();
@@ -72,13 +96,10 @@ void TestProgram::leavesNoDialogSettingsWhenNoDialogWasOpened()
     QVERIFY(config.isValid());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config.path());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
+    startEditor(program, env);
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    QTest::qWait(1500);
+    QVERIFY(windowDrawn(program));
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
