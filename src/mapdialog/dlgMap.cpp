@@ -332,10 +332,13 @@ void TMapDlg::btnSearchClick()
         return;
 
     const PlaceAnswer answer = parsePlaceAnswer(body, charset);
-    for (const TPlace &place : answer.places) {
-        PlacesList << place;
-        cbSearch->addItem(place.name);
-    }
+    PlacesList = answer.places;
+    QStringList names;
+    names.reserve(PlacesList.size());
+    for (const TPlace &place : PlacesList)
+        names << place.name;
+    // In one step: a service that ignores the limit of ten could send tens of thousands.
+    cbSearch->addItems(names);
     // Adding the first item selects it; the field keeps the text searched for.
     cbSearch->setCurrentIndex(-1);
     cbSearch->setEditText(text);
