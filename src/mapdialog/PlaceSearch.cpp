@@ -3,40 +3,13 @@
 #include "NumberText.h"
 #include "UserAgent.h"
 
-#include <QDomDocument>
 #include <QEventLoop>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStringDecoder>
 #include <QTimer>
-#include <QXmlStreamReader>
-
-#include <cmath>
 
 namespace {
 const QString DefaultBaseUrl = QStringLiteral("https://nominatim.openstreetmap.org");
-
-// A number as the service writes it: decimal point, no group separators; a coordinate
-// (what) at most limit degrees from 0.
-bool readCoordinate(const QDomElement &place, const QString &attribute, const QString &what, double limit,
-                    double &value, QString &error)
-{
-    const QString text = place.attribute(attribute);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    value = c.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value)) {
-        error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
-        return false;
-    }
-    if (qAbs(value) > limit) {
-        error = QStringLiteral("'%1' is not a valid %2").arg(text, what);
-        return false;
-    }
-    return true;
-}
 
 QByteArray declaredCharset(const QByteArray &contentType)
 {
@@ -80,58 +53,6 @@ QUrl PlaceSearch::requestUrl(const QUrl &base, const QString &text)
 bool PlaceSearch::mustPause(const QDateTime &last, const QDateTime &now)
 {
     return qAbs(last.msecsTo(now)) / 1000 < ThrottleSeconds;
-}
-
-PlaceSearch::Answer PlaceSearch::parseAnswer(const QByteArray &body, const QByteArray &charset)
-{
-    Answer answer;
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    // The charset of the header wins over the document's own encoding declaration.
-    QStringDecoder decoder(charset.constData());
-    const QString decoded = decoder.isValid() ? QString(decoder.decode(body)) : QString();
-    QXmlStreamReader prolog;
-    if (decoder.isValid())
-        prolog.addData(decoded);
-    else
-        prolog.addData(body);
-    while (!prolog.atEnd() && prolog.readNext() != QXmlStreamReader::StartElement) {
-        if (prolog.tokenType() == QXmlStreamReader::DTD) {
-            answer.error =
-                QStringLiteral("The answer of the place search declares a document type and is not read.");
-            return answer;
-        }
-    }
-    const bool parsed = decoder.isValid() ? document.setContent(decoded, &message, &line, &column)
-                                          : document.setContent(body, &message, &line, &column);
-    if (!parsed) {
-        answer.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
-        return answer;
-    }
-    const QDomElement root = document.documentElement();
-    if (root.isNull())
-        return answer;
-    if (!root.hasChildNodes()) {
-        answer.noResults = true;
-        return answer;
-    }
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement place = node.toElement();
-        if (place.isNull() || place.nodeName() != QLatin1String("place") ||
-            !place.hasAttribute(QStringLiteral("display_name")))
-            continue;
-        TPlace hit;
-        hit.name = place.attribute(QStringLiteral("display_name"));
-        if (!readCoordinate(place, QStringLiteral("lat"), QStringLiteral("latitude"), 90.0, hit.lat,
-                            answer.error) ||
-            !readCoordinate(place, QStringLiteral("lon"), QStringLiteral("longitude"), 180.0, hit.lon,
-                            answer.error))
-            return answer;
-        answer.places << hit;
-    }
-    return answer;
 }
 
 bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset, QString &error)

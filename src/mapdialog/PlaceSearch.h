@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,28 +11,12 @@ class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One hit of the place search.
-struct TPlace
-{
-    QString name;
-    double lat = 0.0;
-    double lon = 0.0;
-};
-
 // The place search over a geocoding service that answers GET /search.php with the
 // keys format, limit and q in XML.
 class PlaceSearch : public QObject
 {
     Q_OBJECT
 public:
-    // What an answer's body held.
-    struct Answer
-    {
-        QList<TPlace> places;   // the hits read, in answer order (before an error, if any)
-        bool noResults = false; // the root element has no child nodes
-        QString error;          // empty when the whole answer was read
-    };
-
     static constexpr int DefaultTimeoutMs = 30000;
     // A real answer of ten hits has a few kB; a larger one is not read.
     static constexpr qint64 MaxAnswerBytes = 2 * 1024 * 1024;
@@ -58,12 +41,6 @@ public:
 
     // Whether a request at now must first pause, the previous one having been made at last.
     static bool mustPause(const QDateTime &last, const QDateTime &now);
-
-    // Reads the hits of an XML answer, decoded by the charset that the answer's header
-    // declares, if any and known. Latitude and longitude are read with a decimal point
-    // whatever the user's locale. An answer with a document type is refused, as its
-    // entities could expand a small answer to gigabytes.
-    static Answer parseAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());
 
     // Sends the request and waits for the answer while the event loop runs on. Returns
     // false with the reason in error for a failed connection, an answer status other than

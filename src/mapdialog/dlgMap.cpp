@@ -331,11 +331,14 @@ void TMapDlg::btnSearchClick()
     if (body.isEmpty())
         return;
 
-    const PlaceSearch::Answer answer = PlaceSearch::parseAnswer(body, charset);
-    for (const TPlace &place : answer.places) {
-        PlacesList << place;
-        cbSearch->addItem(place.name);
-    }
+    const PlaceAnswer answer = parsePlaceAnswer(body, charset);
+    PlacesList = answer.places;
+    QStringList names;
+    names.reserve(PlacesList.size());
+    for (const TPlace &place : PlacesList)
+        names << place.name;
+    // In one step: a service that ignores the limit of ten could send tens of thousands.
+    cbSearch->addItems(names);
     // Adding the first item selects it; the field keeps the text searched for.
     cbSearch->setCurrentIndex(-1);
     cbSearch->setEditText(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlaceAnswer.h"
 #include "PlaceSearch.h"
 
 #include <QComboBox>

@@ -2,6 +2,7 @@
 #include "Helper.h"
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
+#include "PlaceAnswer.h"
 #include "TileMap.h"
 #include "TypeText.h"
 #include "dlgMap.h"
@@ -23,9 +24,62 @@ const QByteArray TwoHits =
     "lon=\"-81.6370\"/>\n"
     "</searchresults>\n";
 
+// An answer as the service writes it, with extra tags and name details asked for.
+const QByteArray ServiceAnswer =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<searchresults timestamp='Mon, 04 May 26 10:00:00 +0000' attribution='Data (c) contributors' "
+    "querystring='Bern' exclude_place_ids='1001,1002' more_url='https://example.org/search?q=Bern'>\n"
+    "<place place_id='1001' osm_type='relation' osm_id='1682248' place_rank='16' address_rank='16' "
+    "boundingbox=\"46.919,46.990,7.294,7.495\" lat='46.9484742' lon='7.4521749' "
+    "display_name='Bern, Schweiz' class='boundary' type='administrative' importance='0.76' "
+    "icon='https://example.org/boundary.png'>\n"
+    "  <extratags><tag key='wikidata' value='Q70'/><tag key='population' value='134794'/></extratags>\n"
+    "  <namedetails><name desc='name'>Bern</name><name desc='name:fr'>Berne</name></namedetails>\n"
+    "</place>\n"
+    "<place place_id='1002' osm_type='node' osm_id='153421' place_rank='16' address_rank='16' "
+    "boundingbox=\"40.62,40.66,-84.95,-84.91\" lat='40.6456' lon='-84.9302' display_name='Bern, Indiana' "
+    "class='place' type='town' importance='0.31'>\n"
+    "  <extratags/><namedetails><name desc='name'>Bern</name></namedetails>\n"
+    "</place>\n"
+    "</searchresults>";
+
 Response xml(const QByteArray &body)
 {
     return LoopbackHttpServer::ok(body, "text/xml; charset=UTF-8");
+}
+
+// An answer without a charset in its header: the document's own encoding holds.
+Response undeclared(const QByteArray &body)
+{
+    return LoopbackHttpServer::ok(body, "text/xml");
+}
+
+// The i-th of the shortest distinct attribute names.
+QByteArray attributeName(int i)
+{
+    static const char first[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    static const char rest[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789-.";
+    QByteArray name(1, first[i % 53]);
+    for (i /= 53; i > 0; i /= 64)
+        name += rest[--i % 64];
+    return name;
+}
+
+// A hit whose element nests elements to the given depth, the root counted.
+QByteArray nestedTo(int depth)
+{
+    const int inner = depth - 2;
+    return "<r><place display_name=\"Deep\" lat=\"1\" lon=\"2\">" + QByteArray("<a>").repeated(inner) +
+           QByteArray("</a>").repeated(inner) + "</place></r>";
+}
+
+// A hit that carries the given number of attributes.
+QByteArray placeWithAttributes(int count)
+{
+    QByteArray place = "<r><place display_name=\"Many\" lat=\"1\" lon=\"2\"";
+    for (int i = 3; i < count; ++i)
+        place += " x" + attributeName(i) + "=\"\"";
+    return place + "/></r>";
 }
 
 Response status(int code, const QByteArray &reason, const QByteArray &location = {})
@@ -260,6 +314,46 @@ private slots:
         QTest::newRow("latitude and longitude at their limits")
             << 16 << QStringList{QStringLiteral("North Pole"), QStringLiteral("South Pole")} << emptyBox
             << true;
+        QTest::newRow("a comment alone is a child") << 17 << QStringList() << emptyBox << false;
+        QTest::newRow("an instruction alone is a child") << 18 << QStringList() << emptyBox << false;
+        QTest::newRow("an empty CDATA section is a child") << 19 << QStringList() << emptyBox << false;
+        QTest::newRow("blanks of every kind are no child")
+            << 20 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("places inside a place are no hits")
+            << 21 << QStringList{QStringLiteral("Bern")} << emptyBox << true;
+        QTest::newRow("prefixed names are other names") << 22 << QStringList() << emptyBox << false;
+        QTest::newRow("a fault after a hit drops the hit")
+            << 23 << QStringList() << QStringLiteral("Opening and ending tag mismatch. (line 1, column 65)")
+            << false;
+        QTest::newRow("a fault of the markup after a bad number")
+            << 24 << QStringList() << QStringLiteral("Opening and ending tag mismatch. (line 1, column 111)")
+            << false;
+        QTest::newRow("an answer as the service writes it")
+            << 25 << QStringList{QStringLiteral("Bern, Schweiz"), QStringLiteral("Bern, Indiana")} << emptyBox
+            << true;
+        QTest::newRow("the declared encoding where the header names none")
+            << 26 << QStringList{QStringLiteral("B\u00E2le")} << emptyBox << true;
+        QTest::newRow("the declared encoding where the header's is unknown")
+            << 27 << QStringList{QStringLiteral("B\u00E2le")} << emptyBox << true;
+        QTest::newRow("a body of blanks")
+            << 28 << QStringList() << QStringLiteral("Premature end of document. (line 2, column 1)")
+            << false;
+        const QString notRead = QStringLiteral("The answer of the place search is not read. ");
+        QTest::newRow("nested as deep as an answer may")
+            << 29 << QStringList{QStringLiteral("Deep")} << emptyBox << true;
+        QTest::newRow("nested one deeper")
+            << 30 << QStringList()
+            << notRead + QStringLiteral("Elements nest more than %1 deep (line 1, column %2).")
+                             .arg(placeAnswerShape.depth)
+                             .arg(nestedTo(placeAnswerShape.depth + 1).lastIndexOf("<a>") + 1)
+            << false;
+        QTest::newRow("as many attributes as an answer may")
+            << 31 << QStringList{QStringLiteral("Many")} << emptyBox << true;
+        QTest::newRow("one attribute more")
+            << 32 << QStringList()
+            << notRead + QStringLiteral("Element place carries more than %1 attributes (line 1, column 4).")
+                             .arg(placeAnswerShape.attributes)
+            << false;
     }
     void showsTheAnswer()
     {
@@ -294,6 +388,29 @@ private slots:
             xml("<r><place display_name=\"Near\" lat=\"10\" lon=\"-180.0001\"/></r>"),
             xml("<r><place display_name=\"North Pole\" lat=\"90\" lon=\"180\"/>"
                 "<place display_name=\"South Pole\" lat=\"-90.0\" lon=\"-180\"/></r>"),
+            xml("<searchresults><!-- nothing --></searchresults>"),
+            xml("<r><?note none?></r>"),
+            xml("<r><![CDATA[]]></r>"),
+            xml("<r> &#32;&#160;\xC2\xA0\xE3\x80\x80\r\n\t</r>"),
+            xml("<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\">"
+                "<place display_name=\"Inner\" lat=\"1\" lon=\"2\"/></place>"
+                "<x><place display_name=\"Deeper\" lat=\"1\" lon=\"2\"/></x></r>"),
+            xml("<r><a:place display_name=\"Prefixed\" lat=\"1\" lon=\"2\"/>"
+                "<place a:display_name=\"Prefixed\" lat=\"1\" lon=\"2\"/></r>"),
+            xml("<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\"/><x></r>"),
+            xml("<r><place display_name=\"Bern\" lat=\"46.9480\" lon=\"7.4474\"/>"
+                "<place display_name=\"Biel\" lat=\"47,1\" lon=\"7.2\"/></x></r>"),
+            xml(ServiceAnswer),
+            undeclared("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                       "<r><place display_name=\"B\xE2le\" lat=\"47.56\" lon=\"7.59\"/></r>"),
+            LoopbackHttpServer::ok("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                   "<r><place display_name=\"B\xE2le\" lat=\"47.56\" lon=\"7.59\"/></r>",
+                                   "text/xml; charset=x-unknown"),
+            xml(" \n "),
+            xml(nestedTo(placeAnswerShape.depth)),
+            xml(nestedTo(placeAnswerShape.depth + 1)),
+            xml(placeWithAttributes(placeAnswerShape.attributes)),
+            xml(placeWithAttributes(placeAnswerShape.attributes + 1)),
         };
         m_answer = answers.at(answer);
 
@@ -394,6 +511,76 @@ private slots:
         QStringList boxes;
         failingSearch(8000, boxes);
         QCOMPARE(boxes, QStringList{box});
+    }
+
+    // However an answer within the size limit is built, it ends in a box or a hit list soon
+    // after it arrives, and the dialog searches on.
+    void endsEveryAnswerSoon_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("hits");
+        const QString notRead = QStringLiteral("The answer of the place search is not read. ");
+        const int deep = 150000;
+        QTest::newRow("nested 150,000 deep")
+            << QByteArray("<a>").repeated(deep) + QByteArray("</a>").repeated(deep)
+            << notRead + QStringLiteral("Elements nest more than %1 deep (line 1, column %2).")
+                             .arg(placeAnswerShape.depth)
+                             .arg(3 * placeAnswerShape.depth + 1)
+            << 0;
+        QByteArray root = "<r";
+        for (int i = 0; i < 276000; ++i)
+            root += " " + attributeName(i) + "=\"\"";
+        QTest::newRow("276,000 attributes on the root")
+            << root + "/>"
+            << notRead + QStringLiteral("Element r carries more than %1 attributes (line 1, column 1).")
+                             .arg(placeAnswerShape.attributes)
+            << 0;
+        // Costly answers that are still read: all the attributes an element may carry, and hits.
+        QByteArray element = "<e";
+        for (int i = 0; i < placeAnswerShape.attributes; ++i)
+            element += " " + attributeName(i) + "=\"\"";
+        element += "/>";
+        QTest::newRow("2 MB of elements with all the attributes they may carry")
+            << "<r>" + element.repeated((PlaceSearch::MaxAnswerBytes - 7) / element.size()) + "</r>"
+            << QString() << 0;
+        const QByteArray hit =
+            "<place place_id='1001' osm_type='relation' osm_id='1682248' place_rank='16' address_rank='16' "
+            "boundingbox=\"46.919,46.990,7.294,7.495\" lat='46.9484742' lon='7.4521749' "
+            "display_name='Bern, Schweiz' class='boundary' type='administrative' importance='0.76' "
+            "icon='https://example.org/boundary.png'/>\n";
+        const int hits = int((PlaceSearch::MaxAnswerBytes - 7) / hit.size());
+        QTest::newRow("2 MB of hits as the service writes them")
+            << "<r>" + hit.repeated(hits) + "</r>" << QString() << hits;
+    }
+    void endsEveryAnswerSoon()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, box);
+        QFETCH(int, hits);
+        QVERIFY(body.size() <= PlaceSearch::MaxAnswerBytes);
+        m_answer = xml(body);
+        auto dlg = openDialog();
+        ModalAnswerer answerer;
+        if (!box.isEmpty())
+            answerer.press(QMessageBox::Ok);
+        search(*dlg, QStringLiteral("Bern"));
+        // Counted from the request's arrival, so that sending the answer counts too.
+        const qint64 ms = m_server.elapsedMs() - m_server.requests().first().atMs;
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+        QCOMPARE(answerer.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(dlg->places().size(), hits);
+        QCOMPARE(dlg->cbSearch->count(), hits);
+        QVERIFY(dlg->isVisible() && dlg->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+
+        dlg->cbSearch->hidePopup();
+        m_answer = xml(TwoHits);
+        Clock::setFixed(m_start.addSecs(120));
+        search(*dlg, QStringLiteral("Zurich"));
+        QCOMPARE(dlg->places().size(), 2);
+        QVERIFY(dlg->cbSearch->view()->isVisible());
     }
 
     void aQuitRequestEndsASearch_data()
