@@ -468,7 +468,10 @@ ParamDocument ParamDocument::parse(const QByteArray &bytes)
             if (depth == 1) {
                 doc.m_root = xml.qualifiedName().toString();
             } else if (depth == 2) {
-                key = xml.qualifiedName().toString();
+                // Into the same buffer, element after element: a file of half a
+                // million elements makes no allocation for each.
+                const QStringView name = xml.qualifiedName();
+                key.setUnicode(name.data(), name.size());
                 // Other elements are never looked at; not keeping them bounds the
                 // work for a file of many thousand elements of other names.
                 keep = readerKeys().contains(key) && !doc.m_elements.contains(key);

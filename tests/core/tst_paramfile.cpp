@@ -1,5 +1,6 @@
 #include "ParamFile.h"
 #include "../support/ParamKeyLists.h"
+#include "../support/Sanitizer.h"
 #include "../support/WriteObstacles.h"
 
 #include <QElapsedTimer>
@@ -606,8 +607,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         const ParamDocument doc = ParamDocument::parse(xml);
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY2(peakMemory() - memoryBefore < 256 * 1024 * 1024,
+        QVERIFY2(timer.elapsed() < 3000 * sanitizerSlowdown, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemory() - memoryBefore < 256 * 1024 * 1024 + sanitizerQuarantineBytes,
                  qPrintable(QString::number(peakMemory() - memoryBefore)));
         if (error.isEmpty()) {
             QCOMPARE(doc.error(), QString());

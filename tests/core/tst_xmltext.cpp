@@ -1,4 +1,5 @@
 #include "XmlText.h"
+#include "../support/Sanitizer.h"
 
 #include <QElapsedTimer>
 #include <QXmlStreamReader>
@@ -135,7 +136,7 @@ private slots:
         timer.start();
         const QString big = xmlShapeError(xml, {8, 8});
         const QString small = xmlShapeError(xml.left(xml.size() / 4), {8, 8});
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 2000 * sanitizerSlowdown, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(big.isEmpty(), small.isEmpty());
     }
 

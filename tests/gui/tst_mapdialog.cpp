@@ -3,6 +3,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
+#include "Sanitizer.h"
 #include "TileMap.h"
 #include "dlgMap.h"
 
@@ -20,14 +21,6 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define NYK_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NYK_ADDRESS_SANITIZER
-#endif
 #endif
 
 namespace {

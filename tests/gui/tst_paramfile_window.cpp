@@ -2,6 +2,7 @@
 #include "Helper.h"
 #include "ParamFileTestKit.h"
 #include "ParamKeyLists.h"
+#include "Sanitizer.h"
 #include "SwissGrid.h"
 #include "WriteObstacles.h"
 
@@ -424,7 +425,7 @@ private slots:
         timer.start();
         form.TryOpenFile(path);
         // Whatever the file's structure, the user hears of it at once.
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 5000 * sanitizerSlowdown, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answerer.texts().size(), 2);
         const QStringList lines = answerer.texts().first().split(PlatformLineBreak());
         QCOMPARE(lines.value(0), QStringLiteral("Can not read %1.").arg(path));
