@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_paramfile)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_paramfile fuzz_placeanswer)
 . tools/deps.sh
 nyk_ensure_packages "${NYK_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 
@@ -36,6 +36,12 @@ structured_seeds() {
         { printf '<NykConf><TIMEZONE>'; repeat '<a>%.0s' 150000; repeat '</a>%.0s' 150000
           printf '</TIMEZONE></NykConf>\n'; } >"$dir/nested.xml"
         ;;
+    fuzz_placeanswer)
+        { printf '<searchresults'; repeat ' a%s=""' 180000
+          printf '><place display_name="Bern" lat="46.9" lon="7.4"/></searchresults>\n'; } >"$dir/attributes.xml"
+        { printf '<searchresults>'; repeat '<a>%.0s' 150000; repeat '</a>%.0s' 150000
+          printf '</searchresults>\n'; } >"$dir/nested.xml"
+        ;;
     esac
 }
 
@@ -45,6 +51,7 @@ for target in "${targets[@]}"; do
     # Inputs up to the reader's own size limit, plus the byte that trips it.
     case "$target" in
     fuzz_paramfile) max_len=4194305 inputs=(tests/fuzz/seeds tests/fixtures) dict=tests/fuzz/paramfile.dict ;;
+    fuzz_placeanswer) max_len=2097153 inputs=(tests/fuzz/seeds-placeanswer) dict=tests/fuzz/placeanswer.dict ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
     esac
     corpus=build-fuzz/corpus/$target
