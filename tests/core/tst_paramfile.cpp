@@ -567,7 +567,8 @@ private slots:
         for (int i = 0; otherNames.size() < maxParamFileSize - 100; ++i)
             otherNames += "<K" + QByteArray::number(i) + "/>";
         QTest::newRow("elements of half a million other names")
-            << otherNames + "<DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>" << "" << QStringLiteral("a");
+            << otherNames + "<DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>"
+            << "" << QStringLiteral("a");
         QTest::newRow("attributes other tools write")
             << QByteArray(
                    "<NykConf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
