@@ -1,4 +1,5 @@
 #include "ParamFile.h"
+#include "../support/HostileXml.h"
 #include "../support/ParamKeyLists.h"
 #include "../support/Sanitizer.h"
 #include "../support/WriteObstacles.h"
@@ -535,20 +536,13 @@ private slots:
             << utf7 + QByteArray(manyElements).replace("<!ENTITY", "+ADw-!ENTITY") << "declares entities"
             << "";
         // The parser's cost grows with the square of an element's attributes.
-        QByteArray rootAttributes = "<NykConf";
-        for (int i = 0; i < 200000; ++i)
-            rootAttributes += " a" + QByteArray::number(i) + "=\"\"";
-        rootAttributes += "><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>";
         QByteArray keyAttributes = "<NykConf>";
-        for (int k = 0; k < 5; ++k) {
-            keyAttributes += "<TRIG_PAR" + QByteArray::number(k);
-            for (int i = 0; i < 40000; ++i)
-                keyAttributes += " a" + QByteArray::number(i) + "='1'";
-            keyAttributes += ">1</TRIG_PAR" + QByteArray::number(k) + ">";
-        }
+        for (int k = 0; k < 5; ++k)
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) + ">1</TRIG_PAR" +
+                             QByteArray::number(k) + ">";
         keyAttributes += "</NykConf>";
         QTest::newRow("200,000 attributes on the root")
-            << rootAttributes << "Element NykConf carries more than 8 attributes (line 1, column 1)."
+            << "<NykConf" + hostile::attributes(200000) + "><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>" << "Element NykConf carries more than 8 attributes (line 1, column 1)."
             << "";
         QTest::newRow("40,000 attributes on each of five keys")
             << keyAttributes << "Element TRIG_PAR0 carries more than 8 attributes (line 1, column 10)."
@@ -560,7 +554,7 @@ private slots:
         QTest::newRow("40,000 attribute defaults") << defaults << "more than 8 attribute defaults"
                                                    << "";
         QTest::newRow("nested 150,000 deep")
-            << head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + tail
+            << head + hostile::nested(150000) + tail
             << "Elements nest more than 8 deep (line 1, column 41)."
             << "";
         QByteArray otherNames = "<NykConf>";

@@ -1,5 +1,6 @@
 // Reading and writing parameter files through the main window.
 #include "Helper.h"
+#include "HostileXml.h"
 #include "ParamFileTestKit.h"
 #include "ParamKeyLists.h"
 #include "Sanitizer.h"
@@ -384,25 +385,18 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<NykConf><DMCUSTOM_L1>a+2AA-"
                           "</DMCUSTOM_L1><POSTTRIG_IGNORE_S/></NykConf>")
             << "line 2, column 24" << false;
-        QByteArray rootAttributes = "<NykConf";
-        for (int i = 0; i < 200000; ++i)
-            rootAttributes += " a" + QByteArray::number(i) + "=\"\"";
         QTest::newRow("200,000 attributes on the root")
-            << rootAttributes + "><TIMEZONE>3</TIMEZONE></NykConf>"
+            << "<NykConf" + hostile::attributes(200000) + "><TIMEZONE>3</TIMEZONE></NykConf>"
             << "NykConf carries more than 8 attributes" << false;
         QByteArray keyAttributes = "<NykConf>";
-        for (int k = 0; k < 5; ++k) {
-            keyAttributes += "<TRIG_PAR" + QByteArray::number(k);
-            for (int i = 0; i < 40000; ++i)
-                keyAttributes += " a" + QByteArray::number(i) + "=\"1\"";
-            keyAttributes += ">1</TRIG_PAR" + QByteArray::number(k) + ">";
-        }
+        for (int k = 0; k < 5; ++k)
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) + ">1</TRIG_PAR" +
+                             QByteArray::number(k) + ">";
         QTest::newRow("40,000 attributes on each of five keys")
             << keyAttributes + "</NykConf>"
             << "TRIG_PAR0 carries more than 8 attributes" << false;
         QTest::newRow("nested 150,000 deep")
-            << "<NykConf><TIMEZONE>" + QByteArray("<a>").repeated(150000) +
-                   QByteArray("</a>").repeated(150000) + "</TIMEZONE></NykConf>"
+            << "<NykConf><TIMEZONE>" + hostile::nested(150000) + "</TIMEZONE></NykConf>"
             << "nest more than 8 deep" << false;
     }
 

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Helper.h"
+#include "HostileXml.h"
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "PlaceAnswer.h"
@@ -54,23 +55,10 @@ Response undeclared(const QByteArray &body)
     return LoopbackHttpServer::ok(body, "text/xml");
 }
 
-// The i-th of the shortest distinct attribute names.
-QByteArray attributeName(int i)
-{
-    static const char first[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
-    static const char rest[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789-.";
-    QByteArray name(1, first[i % 53]);
-    for (i /= 53; i > 0; i /= 64)
-        name += rest[--i % 64];
-    return name;
-}
-
 // A hit whose element nests elements to the given depth, the root counted.
 QByteArray nestedTo(int depth)
 {
-    const int inner = depth - 2;
-    return "<r><place display_name=\"Deep\" lat=\"1\" lon=\"2\">" + QByteArray("<a>").repeated(inner) +
-           QByteArray("</a>").repeated(inner) + "</place></r>";
+    return "<r><place display_name=\"Deep\" lat=\"1\" lon=\"2\">" + hostile::nested(depth - 2) + "</place></r>";
 }
 
 // A hit that carries the given number of attributes.
@@ -78,7 +66,7 @@ QByteArray placeWithAttributes(int count)
 {
     QByteArray place = "<r><place display_name=\"Many\" lat=\"1\" lon=\"2\"";
     for (int i = 3; i < count; ++i)
-        place += " x" + attributeName(i) + "=\"\"";
+        place += " x" + hostile::attributeName(i) + "=\"\"";
     return place + "/></r>";
 }
 
@@ -523,24 +511,18 @@ private slots:
         const QString notRead = QStringLiteral("The answer of the place search is not read. ");
         const int deep = 150000;
         QTest::newRow("nested 150,000 deep")
-            << QByteArray("<a>").repeated(deep) + QByteArray("</a>").repeated(deep)
+            << hostile::nested(deep)
             << notRead + QStringLiteral("Elements nest more than %1 deep (line 1, column %2).")
                              .arg(placeAnswerShape.depth)
                              .arg(3 * placeAnswerShape.depth + 1)
             << 0;
-        QByteArray root = "<r";
-        for (int i = 0; i < 276000; ++i)
-            root += " " + attributeName(i) + "=\"\"";
         QTest::newRow("276,000 attributes on the root")
-            << root + "/>"
+            << "<r" + hostile::attributes(276000) + "/>"
             << notRead + QStringLiteral("Element r carries more than %1 attributes (line 1, column 1).")
                              .arg(placeAnswerShape.attributes)
             << 0;
         // Costly answers that are still read: all the attributes an element may carry, and hits.
-        QByteArray element = "<e";
-        for (int i = 0; i < placeAnswerShape.attributes; ++i)
-            element += " " + attributeName(i) + "=\"\"";
-        element += "/>";
+        const QByteArray element = "<e" + hostile::attributes(placeAnswerShape.attributes) + "/>";
         QTest::newRow("2 MB of elements with all the attributes they may carry")
             << "<r>" + element.repeated((PlaceSearch::MaxAnswerBytes - 7) / element.size()) + "</r>"
             << QString() << 0;
