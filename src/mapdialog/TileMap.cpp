@@ -19,9 +19,11 @@
 #include <cmath>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "PrivateFolder.h"
+#endif
+#ifdef Q_OS_MACOS
+#include <QDir>
+#include <QFileInfo>
 #endif
 
 namespace {
@@ -91,30 +93,6 @@ QImage decodeTile(QByteArray data)
                                                          : QImage::Format_RGB32);
 }
 
-// Makes the folder, private to the user, where it is missing, and tells whether it is the
-// user's own: a real folder (not a link), owned by the user and writable by nobody else. In a
-// folder that another user could make or write first, they could plant the tiles the map shows.
-bool makeOwnFolder(const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(folder);
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? path : path.left(slash);
-        if (::mkdir(part.constData(), S_IRWXU) != 0 && errno != EEXIST)
-            return false;
-        if (slash < 0)
-            break;
-    }
-    struct stat info;
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-#else
-    // The folders the map is given here lie in the user's private profile.
-    Q_UNUSED(folder);
-    return true;
-#endif
-}
-
 // Removes the entries whose tiles are not needed and returns them.
 template <typename T> QList<T> takeUnneeded(QHash<quint64, T> &entries, const QSet<quint64> &needed)
 {
@@ -181,12 +159,24 @@ void TileMap::setTileUrl(const QString &urlTemplate)
 void TileMap::setLocalCache(const QString &folder)
 {
     m_cacheFolder = folder;
-    if (!makeOwnFolder(folder)) {
+    QString privateFolder = folder;
+#ifdef Q_OS_MACOS
+    // The temporary folder lies below /var, the system's own link to /private/var.
+    const QString temp = QDir::tempPath();
+    if (folder.startsWith(temp + QLatin1Char('/')))
+        privateFolder = QFileInfo(temp).canonicalFilePath() + folder.mid(temp.size());
+#endif
+#ifdef Q_OS_UNIX
+    // In a folder that another user could make, write or swap, they could plant the tiles the
+    // map shows. Once every folder of the path is private, nobody else can change where the
+    // path leads, so the cache may go on using the path.
+    if (!makePrivateFolder(privateFolder)) {
         m_net->setCache(nullptr);
         return;
     }
+#endif
     auto *cache = new TileDiskCache(m_net);
-    cache->setCacheDirectory(folder);
+    cache->setCacheDirectory(privateFolder);
     m_net->setCache(cache);
 }
 

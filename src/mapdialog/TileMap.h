@@ -38,8 +38,9 @@ public:
     // The tile address template, {z}/{x}/{y}; NYKCONF_TILE_URL overrides the default.
     static QString defaultTileUrl();
     void setTileUrl(const QString &urlTemplate);
-    // The folder of the disk cache, made private to the user if missing. A folder that is not
-    // the user's own is not used: the map then keeps its tiles in memory only.
+    // The folder of the disk cache, made private to the user if missing. Where another user
+    // could write, own or swap it or any folder above it, it is not used: the map then keeps
+    // its tiles in memory only.
     void setLocalCache(const QString &folder);
     QString localCache() const { return m_cacheFolder; }
 
