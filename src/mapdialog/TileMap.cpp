@@ -21,10 +21,6 @@
 #ifdef Q_OS_UNIX
 #include "PrivateFolder.h"
 #endif
-#ifdef Q_OS_MACOS
-#include <QDir>
-#include <QFileInfo>
-#endif
 
 namespace {
 const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
@@ -159,24 +155,17 @@ void TileMap::setTileUrl(const QString &urlTemplate)
 void TileMap::setLocalCache(const QString &folder)
 {
     m_cacheFolder = folder;
-    QString privateFolder = folder;
-#ifdef Q_OS_MACOS
-    // The temporary folder lies below /var, the system's own link to /private/var.
-    const QString temp = QDir::tempPath();
-    if (folder.startsWith(temp + QLatin1Char('/')))
-        privateFolder = QFileInfo(temp).canonicalFilePath() + folder.mid(temp.size());
-#endif
 #ifdef Q_OS_UNIX
     // In a folder that another user could make, write or swap, they could plant the tiles the
     // map shows. Once every folder of the path is private, nobody else can change where the
     // path leads, so the cache may go on using the path.
-    if (!makePrivateFolder(privateFolder)) {
+    if (!makePrivateFolder(folder)) {
         m_net->setCache(nullptr);
         return;
     }
 #endif
     auto *cache = new TileDiskCache(m_net);
-    cache->setCacheDirectory(privateFolder);
+    cache->setCacheDirectory(folder);
     m_net->setCache(cache);
 }
 

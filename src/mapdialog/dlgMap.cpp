@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,14 +118,40 @@ TMapDlg::~TMapDlg()
     FormDestroy();
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+// The path with the links of its existing part resolved. The user's own folders may lie behind
+// links (a home under /var/home, the temporary folder under /private/var); the cache folder is
+// checked and used along the real path, where no link is taken.
+QString withoutLinks(const QString &path)
+{
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    for (;;) {
+        const QString real = QFileInfo(existing).canonicalFilePath();
+        if (!real.isEmpty())
+            return real == QLatin1String("/") && !rest.isEmpty() ? rest : real + rest;
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return path;
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+}
+} // namespace
+#endif
+
 QString TMapDlg::tileCacheFolder()
 {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     // The temporary folder is the user's own here.
-    const QString base = QDir::tempPath();
+    QString base = QDir::tempPath();
 #else
     // The temporary folder is shared by every user here; the cache folder is the user's own.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+#endif
+#ifdef Q_OS_UNIX
+    base = withoutLinks(base);
 #endif
     return QDir::toNativeSeparators(base + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache"));
 }

@@ -541,6 +541,45 @@ private slots:
 #endif
     }
 
+    // A cache folder of the user's own keeps its tiles also where the user's cache folder lies
+    // behind a link, as a home under /var/home does.
+    void keepsTheCacheBehindALinkOfTheUsersOwn()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is private to the user");
+#else
+        const QString real = m_temp.filePath(QStringLiteral("real-cache-home"));
+        const QString linked = m_temp.filePath(QStringLiteral("linked-cache-home"));
+        const auto restore = qScopeGuard([&]() {
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome));
+            QFile::remove(linked);
+            QDir(real).removeRecursively();
+        });
+        QVERIFY(QDir().mkpath(real));
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0700), 0);
+        QVERIFY(QFile::link(real, linked));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(linked));
+
+        m_tiles.clearLog();
+        {
+            auto dlg = showDialog(0, 0);
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+        }
+        QCOMPARE(m_tiles.requests().size(), 8);
+        m_tiles.clearLog();
+        {
+            auto dlg = showDialog(0, 0);
+            QTRY_VERIFY(!dlg->ECNativeMap1->loading());
+            QCOMPARE(dlg->ECNativeMap1->grab().toImage().pixelColor(5, 5), TileColour);
+        }
+        QCOMPARE(m_tiles.requests().size(), 0);
+        QVERIFY2(QDirIterator(real + QStringLiteral("/Korvath AG/NYKCONFEditor/mapcache"), QDir::Files,
+                              QDirIterator::Subdirectories)
+                     .hasNext(),
+                 "no tile in the cache folder");
+#endif
+    }
+
     void leavesAFolderOfAnotherUserAlone_data()
     {
         QTest::addColumn<QString>("how");
