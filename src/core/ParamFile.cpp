@@ -337,8 +337,17 @@ qint64 scaledCoordinate(double degrees)
         return 0;
     // v / 10000 * 10000 may land a few units in the last place below v.
     const double whole = std::round(product);
-    const double scaled =
-        std::fabs(product - whole) <= std::fabs(whole) * 1e-12 ? whole : std::trunc(product);
+    bool onStep = std::fabs(product - whole) <= std::fabs(whole) * 1e-12;
+    // A location field holds what the user typed as the nearest float, which
+    // may lie below the step the field shows (8.5678 is held as 8.5677996).
+    // A float that is the nearest one to a step stands for that step. (A
+    // product too large to hold a fraction is whole and never gets here, so
+    // the degrees fit a float.)
+    if (!onStep) {
+        const float held = float(degrees);
+        onStep = double(held) == degrees && float(whole / 10000.0) == held;
+    }
+    const double scaled = onStep ? whole : std::trunc(product);
     constexpr double limit = 9.0e18;
     if (scaled >= limit)
         return qint64(limit);

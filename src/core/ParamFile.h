@@ -118,7 +118,9 @@ QString encodeCredential(const QString &text, const QString &lineBreak);
 std::optional<QString> decodeCredential(const QString &text, QString *error = nullptr);
 // Degrees times 10000, truncated toward zero. A product that lies within a
 // rounding error of a whole number counts as that number, so that a value
-// read from a file is written back as it was read.
+// read from a file is written back as it was read; so does a float that is
+// the nearest float to a 4-decimal value, so that a value typed into a
+// location field is written as the field shows it.
 qint64 scaledCoordinate(double degrees);
 double unscaledCoordinate(int value);
 

@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -263,6 +265,54 @@ private:
     QList<QGridLayout *> m_grids;
 };
 
+// The scrolling parameter area. A control in it that the keyboard or the
+// program gives the focus is brought into view, however the focus came
+// there: Tab between its controls or from the buttons above and below it, a
+// field a check sends the user back to. A click, a closing pop-up or the
+// window coming back to the front scroll nothing, so that the control stays
+// under the pointer and the area where the user left it.
+class ParameterArea : public QScrollArea
+{
+public:
+    explicit ParameterArea(QWidget *parent) : QScrollArea(parent) { qApp->installEventFilter(this); }
+
+protected:
+    // The focus filter shows the new control; the scroll area's own way
+    // would centre one wider than the area, a section header, sideways.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType() && widget() &&
+            widget()->isAncestorOf(static_cast<QWidget *>(watched))) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::PopupFocusReason:
+            case Qt::ActiveWindowFocusReason:
+                break;
+            default:
+                bringIntoView(static_cast<QWidget *>(watched));
+                break;
+            }
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void bringIntoView(QWidget *control)
+    {
+        constexpr int Margin = 50;
+        QRect wanted(control->mapTo(widget(), QPoint(0, 0)), control->size());
+        // A control wider than the area shows from its left end, where a
+        // section header has its caption; the captions stay in view.
+        wanted.setWidth(std::clamp(viewport()->width() - 2 * Margin, 1, wanted.width()));
+        if (QRect(-widget()->pos(), viewport()->size()).contains(wanted))
+            return;
+        ensureVisible(wanted.center().x(), wanted.center().y(), wanted.width() / 2 + Margin,
+                      wanted.height() / 2 + Margin);
+    }
+};
+
 template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -455,7 +505,7 @@ void TForm1::buildLayout()
     buildHeader(this);
     column->addWidget(pnlTop);
 
-    VertScrollBox1 = named(new QScrollArea(this), "VertScrollBox1");
+    VertScrollBox1 = named(new ParameterArea(this), "VertScrollBox1");
     VertScrollBox1->setWidgetResizable(true);
     VertScrollBox1->setFrameShape(QFrame::NoFrame);
     // A click on an arrow button must leave the focus in its time field.

@@ -281,11 +281,14 @@ bool TForm1::edtTKeyUpDown(QObject *Sender, QKeyEvent *Event)
 bool TForm1::edtTMouseWheel(QObject *Sender, QWheelEvent *Event)
 {
     // A disabled field (the window without a file) takes no turn of the wheel,
-    // as it takes no click; the event filter sees it all the same.
-    if (const auto *field = qobject_cast<QWidget *>(Sender); !field || !field->isEnabled())
+    // as it takes no click; the event filter sees it all the same. A field
+    // without the focus leaves the wheel to the parameter area, which scrolls
+    // past it, so that a time never changes in passing.
+    if (const auto *field = qobject_cast<QWidget *>(Sender);
+        !field || !field->isEnabled() || !field->hasFocus())
         return false;
-    // Every turn of the wheel is one step; the event is always taken so that
-    // the parameter area does not scroll under the mouse. Events that carry no
+    // Every turn of the wheel is one step; the event is taken so that the
+    // parameter area does not scroll under the mouse. Events that carry no
     // vertical turn (the start and end of a touchpad gesture) step nothing.
     const int delta = Event->angleDelta().y();
     if (delta != 0)

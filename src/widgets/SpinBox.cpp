@@ -47,6 +47,37 @@ QString SpinBox::textFromValue(double value) const
     return FixedNumberText(value, decimals(), locale());
 }
 
+QValidator::State SpinBox::validate(QString &input, int &pos) const
+{
+    input = withLocalePoint(input, &pos);
+    return QDoubleSpinBox::validate(input, pos);
+}
+
+double SpinBox::valueFromText(const QString &text) const
+{
+    return QDoubleSpinBox::valueFromText(withLocalePoint(text));
+}
+
+QString SpinBox::withLocalePoint(const QString &text, int *pos) const
+{
+    if (decimals() == 0)
+        return text;
+    const QString point = locale().decimalPoint();
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('.') && c != QLatin1Char(',')) {
+            result += c;
+            continue;
+        }
+        result += point;
+        if (pos && i < *pos)
+            *pos += int(point.size()) - 1;
+    }
+    return result;
+}
+
 void SpinBox::takeValue(double v)
 {
     const float f = float(v);

@@ -25,6 +25,13 @@ public:
     // the window is written, whatever digits the locale has.
     QString textFromValue(double value) const override;
 
+    // A box with decimals takes "." and "," as its decimal point, whatever
+    // separator the locale writes (U+066B, "," or "."): the box shows no
+    // digit grouping, so either key means the decimal point, never a group
+    // separator. It shows as the locale's separator.
+    QValidator::State validate(QString &input, int &pos) const override;
+    double valueFromText(const QString &text) const override;
+
 signals:
     void changed();
 
@@ -35,6 +42,8 @@ protected:
 
 private:
     void takeValue(double v);
+    // The text with every "." and "," as the locale's decimal point, in a box with decimals.
+    QString withLocalePoint(const QString &text, int *pos = nullptr) const;
 
     float m_value = 0.0f;
     bool m_setting = false;

@@ -268,6 +268,13 @@ private slots:
         QTest::newRow("typed 45.666") << 45.666 << qint64(456660);
         QTest::newRow("tiny negative") << -0.00001 << qint64(0);
         QTest::newRow("zero") << 0.0 << qint64(0);
+        // A location field holds a float; one between two steps is cut as any value.
+        QTest::newRow("float between steps") << double(float(46.80125)) << qint64(468012);
+        QTest::newRow("negative float between steps") << double(float(-7.40009)) << qint64(-74000);
+        QTest::newRow("float with a fifth decimal") << double(float(8.56779)) << qint64(85677);
+        // Only the float itself stands for its step, not a double beside it.
+        QTest::newRow("double just below a step") << 8.5677996 << qint64(85677);
+        QTest::newRow("double just above a step") << -8.5678004 << qint64(-85678);
     }
 
     void scaledCoordinates()
@@ -286,6 +293,20 @@ private slots:
         }
         for (int v : {1, -1, 9999, 10001, 456660, 899999, -899999, 1799999})
             QCOMPARE(scaledCoordinate(unscaledCoordinate(v)), qint64(v));
+    }
+
+    // A location field shows four decimals and holds the nearest float to the
+    // value typed (8.5678 as 8.5677996); every value it can show is written
+    // as shown, not one step nearer zero.
+    void typedCoordinateIsWrittenAsShown()
+    {
+        for (int v = -1800000; v <= 1800000; ++v) {
+            const float held = float(QString::number(v / 10000.0, 'f', 4).toDouble());
+            if (scaledCoordinate(double(held)) != v)
+                QFAIL(qPrintable(QStringLiteral("%1 written as %2")
+                                     .arg(QString::number(v / 10000.0, 'f', 4))
+                                     .arg(scaledCoordinate(double(held)))));
+        }
     }
 
     void documentBytes()

@@ -75,6 +75,20 @@ void wheel(QWidget *target, int delta)
     qApp->notify(target, &event);
 }
 
+// One notch of the wheel with the pointer at a point of the parameter area,
+// as the mouse turns it: the event goes to the widget under the pointer and
+// on to its parents while none of them takes it.
+void wheelOver(QScrollArea *area, const QPoint &at, int delta)
+{
+    QWidget *target = area->viewport()->childAt(at);
+    QVERIFY(target);
+    const QPointF local = target->mapFrom(area->viewport(), QPointF(at));
+    QWheelEvent event(local, area->viewport()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
+}
+
 void sendKey(QWidget *target, QEvent::Type type, Qt::Key key, bool autoRepeat)
 {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
@@ -484,24 +498,52 @@ private slots:
         QCOMPARE(w.form.edtT1Stop->text(), QStringLiteral("10:15"));
     }
 
-    void wheelDoesNotScrollTheParameterArea()
+    void wheelStepsOnlyTheFocusedField_data()
     {
-        Window w;
+        QTest::addColumn<QString>("field");
+        for (const char *name : {"edtT1Start", "edtT1Stop", "edtT2Start", "edtT2Stop", "edtGSMSendTime"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // Three notches with the pointer over a time field that has no focus
+    // scroll the parameter area past it: the time stays and there is nothing
+    // to save. The field with the focus steps, and the area stays put.
+    void wheelStepsOnlyTheFocusedField()
+    {
+        QFETCH(QString, field);
+        Window w(dtNYKTOR_C);
         w.form.resize(w.form.width(), 500);
         w.show();
-        QScrollBar *bar = w.form.VertScrollBox1->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        w.form.edtT1Start->setText("10:00");
+        QScrollArea *area = w.form.VertScrollBox1;
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        auto *edit = w.form.findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        auto *mode = qobject_cast<ComboBox *>(w.form.TagObject(edit));
+        QVERIFY(mode);
+        Window::setTime(mode, Sunset, edit, QStringLiteral("-00:30"));
+        w.form.edtDelayDays->setFocus();
+        w.form.FChanged = false;
 
-        wheel(w.form.edtT1Start, -120);
-        QCOMPARE(w.form.edtT1Start->text(), QStringLiteral("09:45"));
-        QTest::keyClick(w.form.edtT1Start, Qt::Key_Down);
-        QCOMPARE(w.form.edtT1Start->text(), QStringLiteral("09:30"));
-        QCOMPARE(bar->value(), 0);
+        area->ensureWidgetVisible(edit);
+        const QPoint at = edit->mapTo(area->viewport(), edit->rect().center());
+        const int start = bar->value();
+        // Down where there is room below, up at the bottom.
+        const int delta = start < bar->maximum() ? -120 : 120;
+        for (int notch = 0; notch < 3; ++notch)
+            wheelOver(area, at, delta);
+        QCOMPARE(edit->text(), QStringLiteral("-00:30"));
+        QVERIFY(bar->value() != start);
+        QVERIFY(!w.form.FChanged);
 
-        // The same turn over a label does scroll.
-        wheel(w.form.lblT1, -120);
-        QVERIFY(bar->value() > 0);
+        edit->setFocus();
+        const QPoint now = edit->mapTo(area->viewport(), edit->rect().center());
+        const int scrolled = bar->value();
+        for (int notch = 0; notch < 3; ++notch)
+            wheelOver(area, now, -120);
+        QCOMPARE(edit->text(), QStringLiteral("-01:15"));
+        QCOMPARE(bar->value(), scrolled);
+        QVERIFY(w.form.FChanged);
     }
 
     void disabledFieldIgnoresTheWheel()

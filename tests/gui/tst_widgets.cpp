@@ -190,6 +190,21 @@ void TestWidgets::spinBoxAsciiDigitsInEveryLocale_data()
                                   << QStringLiteral("0") << 14400.0;
     QTest::newRow("point") << english << 4 << 1234.5 << QStringLiteral("1234.5000") << true
                            << QStringLiteral("8.0625") << 8.0625;
+    // A box with decimals shows no grouping, so "." and "," typed are its
+    // decimal point in every locale; a whole-number box keeps the locale's
+    // grouping as it was.
+    QTest::newRow("Arabic, point typed") << arabic << 4 << 47.25 << QStringLiteral("47\u066B2500") << true
+                                         << QStringLiteral("-8.125") << -8.125;
+    QTest::newRow("Arabic, comma typed")
+        << arabic << 4 << 47.25 << QStringLiteral("47\u066B2500") << true << QStringLiteral("46,5") << 46.5;
+    QTest::newRow("Persian, point typed")
+        << persian << 2 << 12.5 << QStringLiteral("12\u066B50") << true << QStringLiteral("7.75") << 7.75;
+    QTest::newRow("comma, point typed")
+        << german << 4 << 47.25 << QStringLiteral("47,2500") << true << QStringLiteral("-7.4375") << -7.4375;
+    QTest::newRow("point, comma typed")
+        << english << 4 << 47.25 << QStringLiteral("47.2500") << true << QStringLiteral("46,5") << 46.5;
+    QTest::newRow("comma, whole, grouped")
+        << german << 0 << 36.0 << QStringLiteral("36") << true << QStringLiteral("1.440") << 1440.0;
 }
 
 // Every number in the window is written with ASCII digits and only the
