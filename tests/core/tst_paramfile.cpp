@@ -387,6 +387,7 @@ private slots:
         QFETCH(int, fileMode);
         QFETCH(int, sizeLimit);
         QFETCH(QString, reason);
+        NYK_SKIP_UNLESS_OTHER_USER();
         ClosedFolder dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("NYKCONF.xml");

@@ -847,6 +847,8 @@ private slots:
         QFETCH(int, padding);
         QFETCH(int, limitAfterFault);
         QFETCH(QString, cause);
+        if (closedFolder)
+            NYK_SKIP_UNLESS_OTHER_USER();
         ClosedFolder folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("NYKCONF.xml"));
@@ -857,29 +859,44 @@ private slots:
             QVERIFY(folder.close());
         TForm1 form;
         openQuietly(form, path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         // One byte longer, near the start of the file.
         QCOMPARE(form.edtTimezone->value(), -5.0);
-        form.edtTimezone->setValue(-11);
+        form.edtTimezone->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form.edtTimezone);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-11"));
+        QCOMPARE(form.edtTimezone->value(), -11.0);
 
-        ModalAnswerer answerer;
-        answerer.press(QMessageBox::Ok);
-        bool written = true;
-        {
+        const auto clickSave = [&](bool limited) {
+            ModalAnswerer answerer;
+            answerer.press(QMessageBox::Ok);
             std::optional<AsOtherUser> other;
             if (closedFolder)
                 other.emplace();
-            FileSizeLimit limit(300, rlim_t(limitAfterFault));
-            written = form.SaveNykConf(path);
-        }
-        QVERIFY(!written);
-        QCOMPARE(answerer.texts(),
+            std::optional<FileSizeLimit> limit;
+            if (limited)
+                limit.emplace(rlim_t(300), rlim_t(limitAfterFault));
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            return answerer.texts();
+        };
+        QCOMPARE(clickSave(true),
                  QStringList({QStringLiteral("Can not write %1.").arg(path) + PlatformLineBreak() + cause}));
         QVERIFY(form.FChanged);
-        if (limitAfterFault == 0)
-            QCOMPARE(readBytes(path), old);
-        else
-            QVERIFY(readBytes(path) != old);
+        const QByteArray left = readBytes(path);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NYKCONF.xml"}));
+
+        // Without the limit the same save goes through.
+        QCOMPARE(clickSave(false), QStringList({QStringLiteral("Parameters saved to %1.").arg(path)}));
+        QVERIFY(!form.FChanged);
+        const QByteArray bytes = readBytes(path);
+        QVERIFY(bytes != old);
+        if (limitAfterFault == 0)
+            QCOMPARE(left, old);
+        else
+            // The write stopped at 300 bytes, and only the first 100 went back.
+            QCOMPARE(left, old.left(100) + bytes.mid(100, 200) + old.mid(300));
     }
 };
 
