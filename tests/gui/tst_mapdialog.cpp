@@ -593,8 +593,8 @@ private slots:
         QSKIP("the temporary folder is private to the user");
 #else
         QFETCH(QString, how);
-        if (how == QLatin1String("owner") && ::geteuid() != 0)
-            QSKIP("only root can give a folder to another user");
+        if (how == QLatin1String("owner") && !OtherUser::unavailable().isEmpty())
+            QSKIP(qPrintable(OtherUser::unavailable()));
         const QString folder = TMapDlg::tileCacheFolder();
         const QString planted =
             how == QLatin1String("link") ? m_temp.filePath(QStringLiteral("planted")) : folder;
