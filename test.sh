@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-nyk_ensure_packages "${NYK_BUILD_PACKAGES[@]}"
+nyk_ensure_packages "${NYK_BUILD_PACKAGES[@]}" "${NYK_TEST_PACKAGES[@]}"
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=Debug)

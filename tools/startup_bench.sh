@@ -26,6 +26,11 @@ trap 'rm -rf "$work"' EXIT
 cp tests/fixtures/paramfile/NYKCCONF.xml "$work/NYKCCONF.xml"
 # The editor keeps its settings apart from the user's.
 export XDG_CONFIG_HOME=$work/config HOME=$work
+# Without a runtime folder Qt makes one in /tmp and leaves it there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+fi
 
 # One run: "<wall us> <peak KiB>". The time is taken around the program
 # alone; the peak memory comes from a second run under /usr/bin/time.
