@@ -58,7 +58,8 @@ Response undeclared(const QByteArray &body)
 // A hit whose element nests elements to the given depth, the root counted.
 QByteArray nestedTo(int depth)
 {
-    return "<r><place display_name=\"Deep\" lat=\"1\" lon=\"2\">" + hostile::nested(depth - 2) + "</place></r>";
+    return "<r><place display_name=\"Deep\" lat=\"1\" lon=\"2\">" + hostile::nested(depth - 2) +
+           "</place></r>";
 }
 
 // A hit that carries the given number of attributes.
@@ -331,17 +332,20 @@ private slots:
             << 29 << QStringList{QStringLiteral("Deep")} << emptyBox << true;
         QTest::newRow("nested one deeper")
             << 30 << QStringList()
-            << notRead + QStringLiteral("Elements nest more than %1 deep (line 1, column %2).")
-                             .arg(placeAnswerShape.depth)
-                             .arg(nestedTo(placeAnswerShape.depth + 1).lastIndexOf("<a>") + 1)
+            << notRead + QStringLiteral("Elements nest more than 16 deep (line 1, column %1).")
+                             .arg(nestedTo(17).lastIndexOf("<a>") + 1)
             << false;
         QTest::newRow("as many attributes as an answer may")
             << 31 << QStringList{QStringLiteral("Many")} << emptyBox << true;
         QTest::newRow("one attribute more")
             << 32 << QStringList()
-            << notRead + QStringLiteral("Element place carries more than %1 attributes (line 1, column 4).")
-                             .arg(placeAnswerShape.attributes)
+            << notRead + QStringLiteral("Element place carries more than 64 attributes (line 1, column 4).")
             << false;
+        // Nodes outside the root are no children of it.
+        QTest::newRow("comments before and after a root without children")
+            << 33 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("instructions before and after a root without children")
+            << 34 << QStringList() << QStringLiteral("No results found.") << false;
     }
     void showsTheAnswer()
     {
@@ -395,10 +399,12 @@ private slots:
                                    "<r><place display_name=\"B\xE2le\" lat=\"47.56\" lon=\"7.59\"/></r>",
                                    "text/xml; charset=x-unknown"),
             xml(" \n "),
-            xml(nestedTo(placeAnswerShape.depth)),
-            xml(nestedTo(placeAnswerShape.depth + 1)),
-            xml(placeWithAttributes(placeAnswerShape.attributes)),
-            xml(placeWithAttributes(placeAnswerShape.attributes + 1)),
+            xml(nestedTo(16)),
+            xml(nestedTo(17)),
+            xml(placeWithAttributes(64)),
+            xml(placeWithAttributes(65)),
+            xml("<!-- before --><searchresults querystring=\"x\"/>\n<!-- after -->\n"),
+            xml("<?xml version=\"1.0\"?>\n<?before x?><searchresults>\n</searchresults><?after y?>"),
         };
         m_answer = answers.at(answer);
 
@@ -509,20 +515,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("hits");
         const QString notRead = QStringLiteral("The answer of the place search is not read. ");
-        const int deep = 150000;
         QTest::newRow("nested 150,000 deep")
-            << hostile::nested(deep)
-            << notRead + QStringLiteral("Elements nest more than %1 deep (line 1, column %2).")
-                             .arg(placeAnswerShape.depth)
-                             .arg(3 * placeAnswerShape.depth + 1)
-            << 0;
+            << hostile::nested(150000)
+            << notRead + QStringLiteral("Elements nest more than 16 deep (line 1, column 49).") << 0;
         QTest::newRow("276,000 attributes on the root")
             << "<r" + hostile::attributes(276000) + "/>"
-            << notRead + QStringLiteral("Element r carries more than %1 attributes (line 1, column 1).")
-                             .arg(placeAnswerShape.attributes)
-            << 0;
+            << notRead + QStringLiteral("Element r carries more than 64 attributes (line 1, column 1).") << 0;
         // Costly answers that are still read: all the attributes an element may carry, and hits.
-        const QByteArray element = "<e" + hostile::attributes(placeAnswerShape.attributes) + "/>";
+        const QByteArray element = "<e" + hostile::attributes(64) + "/>";
         QTest::newRow("2 MB of elements with all the attributes they may carry")
             << "<r>" + element.repeated((PlaceSearch::MaxAnswerBytes - 7) / element.size()) + "</r>"
             << QString() << 0;
