@@ -66,6 +66,17 @@ PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
             answer.error = readerError(first);
         return answer;
     }
+    // The reader takes a document type not only before the root element, where XML
+    // allows one, but also inside and after it, and parses all of it before it tells
+    // of it: a few hundred kB of attribute declarations hold it for seconds. The
+    // service sends none, and the reader knows one by these characters alone, so any
+    // of them refuses the answer, wherever they stand.
+    if (const qsizetype doctype = text->indexOf(u"<!DOCTYPE"); doctype >= 0) {
+        answer.error = QStringLiteral("The answer of the place search is not read. It declares a document "
+                                      "type (%1).")
+                           .arg(xmlPositionText(*text, doctype));
+        return answer;
+    }
     const QString shapeError = xmlShapeError(*text, placeAnswerShape);
     if (!shapeError.isEmpty()) {
         answer.error = QStringLiteral("The answer of the place search is not read. %1").arg(shapeError);
@@ -80,11 +91,6 @@ PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
     QString numberError; // stops the hits; the rest of the answer must still be well-formed
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            answer.places.clear();
-            answer.error =
-                QStringLiteral("The answer of the place search declares a document type and is not read.");
-            return answer;
         case QXmlStreamReader::StartElement:
             if (++depth == 2) {
                 rootHasChildren = true;

@@ -32,6 +32,6 @@ constexpr XmlShapeLimits placeAnswerShape = {16, 64};
 // header declares, if any and known, else by the document's own byte order
 // mark or declaration. Latitude and longitude are read with a decimal point
 // whatever the user's locale. An answer beyond placeAnswerShape is refused, and
-// so is one with a document type, as its entities could expand a small answer
-// to gigabytes.
+// so is one with a document type anywhere: the reader parses all of that before
+// it can be refused, and its entities could expand a small answer to gigabytes.
 PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());
