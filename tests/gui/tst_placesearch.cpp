@@ -341,6 +341,53 @@ private slots:
         QTest::newRow("document type after the root")
             << "<r>" + hit + "</r>\r\n<!DOCTYPE r>" << QByteArray() << QStringList()
             << doctypeAt.arg(QLatin1String("line 2, column 1"));
+
+        // Names are cut to 1,000 characters at most, the last of them an ellipsis.
+        const auto named = [](const QString &name) {
+            return "<r><place display_name=\"" + name.toUtf8() + "\" lat=\"1\" lon=\"2\"/></r>";
+        };
+        const QString a998(998, u'a');
+        const QChar ellipsis(0x2026);
+        QTest::newRow("a name of 1,000 characters stays whole")
+            << named(QString(1000, u'a')) << QByteArray() << QStringList{QString(1000, u'a')} << QString();
+        QTest::newRow("a name of 1,001 characters keeps 999")
+            << named(QString(1001, u'a')) << QByteArray() << QStringList{QString(999, u'a') + ellipsis}
+            << QString();
+        QTest::newRow("a surrogate pair that fits stays")
+            << named(QString(997, u'a') + QStringLiteral("\U0001F3D4bb")) << QByteArray()
+            << QStringList{QString(997, u'a') + QStringLiteral("\U0001F3D4") + ellipsis} << QString();
+        QTest::newRow("a surrogate pair across the cut goes whole")
+            << named(a998 + QStringLiteral("\U0001F3D4b")) << QByteArray() << QStringList{a998 + ellipsis}
+            << QString();
+        QTest::newRow("a letter and its combining marks across the cut go whole")
+            << named(a998 + QStringLiteral("e\u0301\u0301b")) << QByteArray() << QStringList{a998 + ellipsis}
+            << QString();
+        QTest::newRow("a name of 1 MB in Latin-1")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><place display_name=\"" +
+                   QByteArray("Z\xFCrich ").repeated(1024 * 1024 / 7) + "\" lat=\"1\" lon=\"2\"/></r>"
+            << QByteArray() << QStringList{QStringLiteral("Z\u00FCrich ").repeated(143).left(999) + ellipsis}
+            << QString();
+
+        // A message that quotes the answer quotes a short part of it.
+        QTest::newRow("a long number") << "<r>" + hit + "<place display_name=\"Long\" lat=\"" +
+                                              QByteArray(1024 * 1024, '1') + "x\" lon=\"1\"/></r>"
+                                       << QByteArray() << QStringList{QStringLiteral("Bern")}
+                                       << QString(QLatin1Char('\'') + QString(39, u'1') + ellipsis +
+                                                  QLatin1String("' is not a valid floating point value"));
+        QTest::newRow("a long latitude beyond the pole")
+            << "<r><place display_name=\"Far\" lat=\"1" + QByteArray(100, '0') + "\" lon=\"1\"/></r>"
+            << QByteArray() << QStringList()
+            << QString(QStringLiteral("'1") + QString(38, u'0') + ellipsis +
+                       QLatin1String("' is not a valid latitude"));
+        QTest::newRow("a long encoding name")
+            << "<?xml version=\"1.0\" encoding=\"" + QByteArray(1024 * 1024, 'x') + "\"?><r/>" << QByteArray()
+            << QStringList()
+            << QString(QStringLiteral("Encoding ") + QString(990, u'x') + ellipsis +
+                       QLatin1String(" (line 1, column 1048609)"));
+        QTest::newRow("a long entity name")
+            << "<r>&" + QByteArray(4000, 'x') + ";</r>" << QByteArray() << QStringList()
+            << QString(QStringLiteral("Entity '") + QString(991, u'x') + ellipsis +
+                       QLatin1String(" (line 1, column 4005)"));
     }
     void readsAnAnswer()
     {
@@ -355,6 +402,41 @@ private slots:
         QCOMPARE(read, names);
         QCOMPARE(answer.error, error);
         QVERIFY(!answer.noResults);
+    }
+
+    // A hit named by 2 MB of text is shown cut short, and the open list paints quickly.
+    void aLongNameIsShownCut()
+    {
+        const QString words = QStringLiteral("Bahnhofstrasse 1, Z\u00FCrich, ");
+        const QString name = words.repeated(int(PlaceSearch::MaxAnswerBytes / (words.size() + 1)) - 10);
+        m_answer = xml("<r><place display_name=\"" + name.toUtf8() +
+                       "\" lat=\"47.3769\" lon=\"8.5417\"/>"
+                       "<place display_name=\"Zurich, Ontario\" lat=\"43.422\" lon=\"-81.637\"/></r>");
+        QVERIFY(m_answer.body.size() <= PlaceSearch::MaxAnswerBytes);
+        auto dlg = openDialog();
+        ModalAnswerer answerer;
+        search(*dlg, QStringLiteral("Zurich"));
+        const qint64 ms = m_server.elapsedMs() - m_server.requests().first().atMs;
+        QVERIFY2(ms < 1000 * sanitizerSlowdown, qPrintable(QString::number(ms)));
+        QVERIFY(answerer.texts().isEmpty());
+        QCOMPARE(answerer.unexpected(), 0);
+
+        const QString shown = name.left(999) + QChar(0x2026);
+        QCOMPARE(dlg->cbSearch->itemText(0), shown);
+        QCOMPARE(dlg->cbSearch->itemText(1), QStringLiteral("Zurich, Ontario"));
+        QCOMPARE(dlg->cbSearch->currentText(), shown);
+        QVERIFY(dlg->cbSearch->view()->isVisible());
+        // grab() paints the list and the field as a repaint does.
+        QElapsedTimer timer;
+        timer.start();
+        dlg->cbSearch->view()->grab();
+        dlg->cbSearch->lineEdit()->grab();
+        QVERIFY2(timer.elapsed() < 1000 * sanitizerSlowdown, qPrintable(QString::number(timer.elapsed())));
+
+        // The hit still takes the user there.
+        QTest::keyClick(dlg->cbSearch->view(), Qt::Key_Escape);
+        QTRY_COMPARE(dlg->getLat(), 47.3769);
+        QCOMPARE(dlg->getLon(), 8.5417);
     }
 
     void showsTheAnswer_data()
@@ -443,6 +525,9 @@ private slots:
             << 33 << QStringList() << QStringLiteral("No results found.") << false;
         QTest::newRow("instructions before and after a root without children")
             << 34 << QStringList() << QStringLiteral("No results found.") << false;
+        QTest::newRow("a status line of 1 MB")
+            << 35 << QStringList()
+            << QString(QStringLiteral("HTTP/1.1 404 ") + QString(986, u'x') + QChar(0x2026)) << false;
     }
     void showsTheAnswer()
     {
@@ -502,6 +587,7 @@ private slots:
             xml(placeWithAttributes(65)),
             xml("<!-- before --><searchresults querystring=\"x\"/>\n<!-- after -->\n"),
             xml("<?xml version=\"1.0\"?>\n<?before x?><searchresults>\n</searchresults><?after y?>"),
+            status(404, QByteArray(1024 * 1024, 'x')),
         };
         m_answer = answers.at(answer);
 
