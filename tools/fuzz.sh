@@ -41,6 +41,14 @@ structured_seeds() {
           printf '><place display_name="Bern" lat="46.9" lon="7.4"/></searchresults>\n'; } >"$dir/attributes.xml"
         { printf '<searchresults>'; repeat '<a>%.0s' 150000; repeat '</a>%.0s' 150000
           printf '</searchresults>\n'; } >"$dir/nested.xml"
+        # Document types whose declarations the reader parses in full, before and after the root.
+        { printf '<?xml version="1.0"?><!-- c --><?p x?><!DOCTYPE searchresults [<!ATTLIST searchresults'
+          repeat ' a%s CDATA #IMPLIED' 90000; printf '>]><searchresults/>\n'; } >"$dir/attribute-declarations.xml"
+        { printf '<searchresults><place display_name="Bern" lat="46.9" lon="7.4"/></searchresults>'
+          printf '<!DOCTYPE searchresults ['; repeat '<!ENTITY e%s "x">' 90000; printf ']>\n'; } >"$dir/entities-after-root.xml"
+        # A name the list would lay out whole at every repaint.
+        { printf '<searchresults><place display_name="'; repeat 'Bahnhofstrasse %s, ' 90000
+          printf '" lat="47.4" lon="8.5"/></searchresults>\n'; } >"$dir/long-name.xml"
         ;;
     esac
 }

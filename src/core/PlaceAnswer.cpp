@@ -2,12 +2,22 @@
 
 #include <QLocale>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <optional>
 
 namespace {
+// The service's display names run to a few hundred characters. Every repaint of
+// the hit list and of the search field lays a name out whole, so a longer one is
+// cut here: a name of 2 MB held the dialog for seconds at each repaint.
+constexpr qsizetype NameLimit = 1000;
+// A number quoted in an error; the service's have about ten characters.
+constexpr qsizetype QuotedNumberLimit = 40;
+// A message of the reader or of the decoder, which may quote a name of the answer.
+constexpr qsizetype MessageLimit = 1000;
+
 // A number as the service writes it: decimal point, no group separators; a coordinate
 // (what) at most limit degrees from 0.
 bool readCoordinate(const QXmlStreamAttributes &place, QLatin1String attribute, const QString &what,
@@ -19,11 +29,12 @@ bool readCoordinate(const QXmlStreamAttributes &place, QLatin1String attribute, 
     bool ok = false;
     value = c.toDouble(text, &ok);
     if (!ok || !std::isfinite(value)) {
-        error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
+        error = QStringLiteral("'%1' is not a valid floating point value")
+                    .arg(elidedAnswerText(text, QuotedNumberLimit));
         return false;
     }
     if (qAbs(value) > limit) {
-        error = QStringLiteral("'%1' is not a valid %2").arg(text, what);
+        error = QStringLiteral("'%1' is not a valid %2").arg(elidedAnswerText(text, QuotedNumberLimit), what);
         return false;
     }
     return true;
@@ -36,7 +47,7 @@ void readPlace(const QXmlStreamAttributes &place, QList<TPlace> &places, QString
     if (!place.hasAttribute(QLatin1String("display_name")))
         return;
     TPlace hit;
-    hit.name = place.value(QLatin1String("display_name")).toString();
+    hit.name = elidedAnswerText(place.value(QLatin1String("display_name")), NameLimit);
     if (readCoordinate(place, QLatin1String("lat"), QStringLiteral("latitude"), 90.0, hit.lat, error) &&
         readCoordinate(place, QLatin1String("lon"), QStringLiteral("longitude"), 180.0, hit.lon, error))
         places << hit;
@@ -45,25 +56,49 @@ void readPlace(const QXmlStreamAttributes &place, QList<TPlace> &places, QString
 QString readerError(const QXmlStreamReader &xml)
 {
     return QStringLiteral("%1 (line %2, column %3)")
-        .arg(xml.errorString())
+        .arg(elidedAnswerText(xml.errorString(), MessageLimit))
         .arg(xml.lineNumber())
         .arg(xml.columnNumber());
 }
 } // namespace
+
+QString elidedAnswerText(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text.toString();
+    // Whether a grapheme ends before a character depends on it and on the ones before.
+    const QStringView head = text.left(limit);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(limit - 1);
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return head.left(graphemes.position()).toString() + QChar(0x2026);
+}
 
 PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
 {
     PlaceAnswer answer;
     // The charset of the header wins over the document's own encoding declaration.
     QStringDecoder decoder(charset.constData());
+    QString decodeError;
     const std::optional<QString> text =
-        decoder.isValid() ? std::optional<QString>(decoder.decode(body)) : decodeXmlText(body, &answer.error);
+        decoder.isValid() ? std::optional<QString>(decoder.decode(body)) : decodeXmlText(body, &decodeError);
     if (!text) {
         // A fault of the first token, such as the declaration's, is told where it is.
         QXmlStreamReader first(body);
         first.readNext();
-        if (first.hasError())
-            answer.error = readerError(first);
+        answer.error = first.hasError() ? readerError(first) : elidedAnswerText(decodeError, MessageLimit);
+        return answer;
+    }
+    // The reader takes a document type not only before the root element, where XML
+    // allows one, but also inside and after it, and parses all of it before it tells
+    // of it: a few hundred kB of attribute declarations hold it for seconds. The
+    // service sends none, and the reader knows one by these characters alone, so any
+    // of them refuses the answer, wherever they stand.
+    if (const qsizetype doctype = text->indexOf(u"<!DOCTYPE"); doctype >= 0) {
+        answer.error = QStringLiteral("The answer of the place search is not read. It declares a document "
+                                      "type (%1).")
+                           .arg(xmlPositionText(*text, doctype));
         return answer;
     }
     const QString shapeError = xmlShapeError(*text, placeAnswerShape);
@@ -80,11 +115,6 @@ PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
     QString numberError; // stops the hits; the rest of the answer must still be well-formed
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            answer.places.clear();
-            answer.error =
-                QStringLiteral("The answer of the place search declares a document type and is not read.");
-            return answer;
         case QXmlStreamReader::StartElement:
             if (++depth == 2) {
                 rootHasChildren = true;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // One hit of the place search.
 struct TPlace
@@ -28,10 +29,18 @@ struct PlaceAnswer
 // which compares each attribute of an element with all the earlier ones.
 constexpr XmlShapeLimits placeAnswerShape = {16, 64};
 
+// Text of an answer as a box or the hit list shows it: the text itself if it has
+// at most limit characters, else its head and "\u2026", limit characters in all.
+// Each repaint lays a text out whole, so a long one would hold the dialog. The
+// cut falls between two graphemes: it splits neither a surrogate pair nor a
+// letter and its combining marks.
+QString elidedAnswerText(QStringView text, qsizetype limit);
+
 // Reads the hits of an XML answer, decoded by the charset that the answer's
 // header declares, if any and known, else by the document's own byte order
 // mark or declaration. Latitude and longitude are read with a decimal point
-// whatever the user's locale. An answer beyond placeAnswerShape is refused, and
-// so is one with a document type, as its entities could expand a small answer
-// to gigabytes.
+// whatever the user's locale. A name longer than 1,000 characters is cut to
+// that many, its last one "\u2026". An answer beyond placeAnswerShape is refused, and
+// so is one with a document type anywhere: the reader parses all of that before
+// it can be refused, and its entities could expand a small answer to gigabytes.
 PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset = QByteArray());

@@ -1,6 +1,7 @@
 #include "PlaceSearch.h"
 
 #include "NumberText.h"
+#include "PlaceAnswer.h"
 #include "UserAgent.h"
 
 #include <QEventLoop>
@@ -9,6 +10,10 @@
 #include <QTimer>
 
 namespace {
+// An error quotes the service: the reason of its status line, which Qt's texts
+// quote too. The box shows a long one cut to this many characters.
+constexpr qsizetype MaxErrorChars = 1000;
+
 const QString DefaultBaseUrl = QStringLiteral("https://nominatim.openstreetmap.org");
 
 QByteArray declaredCharset(const QByteArray &contentType)
@@ -117,6 +122,7 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
         ok = true;
     }
     reply->deleteLater();
+    error = elidedAnswerText(error, MaxErrorChars);
     return ok;
 }
 

@@ -120,4 +120,6 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Response &response)
                "\r\n";
     out += "\r\n" + response.body;
     socket->write(out);
+    if (response.noContentLength)
+        socket->disconnectFromHost(); // the end of the body
 }
