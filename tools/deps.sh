@@ -15,6 +15,7 @@ nyk_ensure_packages() {
 
 # ca-certificates: the map and the place search use HTTPS; a minimal system lacks it.
 # time: /usr/bin/time for the start-up benchmark.
+# zlib1g-dev: the tile check of the map inflates PNG data itself.
 # xvfb, openbox, libxcb1-dev: the window test under a real window manager.
-NYK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core ca-certificates time
+NYK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev zlib1g-dev fonts-dejavu-core ca-certificates time
     xvfb openbox libxcb1-dev)

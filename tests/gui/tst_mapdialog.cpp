@@ -1,21 +1,19 @@
-// The picture format of slow tiles below is built into this test.
-#define QT_STATICPLUGIN
-
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "Sanitizer.h"
+#include "TileImage.h"
 #include "TileMap.h"
+#include "TileSamples.h"
+#include "TileSource.h"
 #include "dlgMap.h"
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QImageIOPlugin>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtPlugin>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -105,51 +103,6 @@ QNativeGestureEvent gesture(Qt::NativeGestureType type, const QPointF &pos, doub
                                QPointF());
 }
 } // namespace
-
-// A picture format whose tiles have the map's size and still take their time to decode.
-class SlowTileHandler : public QImageIOHandler
-{
-public:
-    static constexpr int DecodeMs = 300;
-    static QByteArray magic() { return QByteArrayLiteral("SLOWTILE"); }
-    static bool canRead(QIODevice *device) { return device && device->peek(magic().size()) == magic(); }
-
-    bool canRead() const override { return canRead(device()); }
-    bool read(QImage *image) override
-    {
-        device()->readAll();
-        QThread::msleep(DecodeMs);
-        *image = QImage(TileMath::TileSize, TileMath::TileSize, QImage::Format_RGB32);
-        image->fill(TileColour);
-        return true;
-    }
-    bool supportsOption(ImageOption option) const override { return option == Size; }
-    QVariant option(ImageOption option) const override
-    {
-        return option == Size ? QVariant(QSize(TileMath::TileSize, TileMath::TileSize)) : QVariant();
-    }
-};
-
-class SlowTilePlugin : public QImageIOPlugin
-{
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "slowtile.json")
-public:
-    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
-    {
-        const bool ours = format == "slowtile" || (format.isEmpty() && SlowTileHandler::canRead(device));
-        return ours ? CanRead : Capabilities();
-    }
-    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
-    {
-        auto *handler = new SlowTileHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
-
-Q_IMPORT_PLUGIN(SlowTilePlugin)
 
 class TestMapDialog : public QObject
 {
@@ -402,28 +355,29 @@ private slots:
 
     void staysResponsiveWhileTilesAreDecoded()
     {
-        m_tileBody = SlowTileHandler::magic();
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!QImage::fromData(m_tileBody).isNull());
-        const qint64 decodeMs = clock.elapsed();
-
+        // Tiles that take their time to decode.
+        constexpr qint64 DecodeMs = 300;
         auto dlg = std::make_unique<TMapDlg>();
         TileMap *map = dlg->ECNativeMap1;
+        map->tileSource()->setDecoder([](const QByteArray &body) {
+            QThread::msleep(DecodeMs);
+            return TileImage::decode(body);
+        });
         map->setLocalCache(m_temp.filePath(QStringLiteral("cache-pattern")));
+        QElapsedTimer clock;
         qint64 longestPause = 0;
         QTimer beat;
         connect(&beat, &QTimer::timeout, this, [&]() { longestPause = qMax(longestPause, clock.restart()); });
         dlg->show();
-        clock.restart();
+        clock.start();
         beat.start(1);
         QTRY_VERIFY(!map->loading());
         beat.stop();
         QCOMPARE(map->grab().toImage().pixelColor(5, 5), TileColour);
-        QVERIFY2(longestPause < decodeMs, qPrintable(QStringLiteral("the window stood still for %1 ms, a "
+        QVERIFY2(longestPause < DecodeMs, qPrintable(QStringLiteral("the window stood still for %1 ms, a "
                                                                     "tile takes %2 ms to decode")
                                                          .arg(longestPause)
-                                                         .arg(decodeMs)));
+                                                         .arg(DecodeMs)));
     }
 
     void retriesFailedTilesOnTheNextView()

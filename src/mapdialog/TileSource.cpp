@@ -1,0 +1,277 @@
+#include "TileSource.h"
+
+#include "TileImage.h"
+#include "TileMath.h"
+#include "UserAgent.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <QtConcurrentRun>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// The tile servers' usage policy asks to keep a tile this long when the server names no
+// time of its own.
+constexpr int DaysToKeepTiles = 7;
+// What the network layer may hold of a body before it is read; the rest waits on the
+// connection.
+constexpr qint64 ReadChunk = 64 * 1024;
+
+// A disk cache that keeps the tiles of a server that sends no expiry headers for
+// DaysToKeepTiles; those the server gives a lifetime or forbids to keep follow the server.
+// A body that says it is larger than a tile is not stored at all.
+class TileDiskCache : public QNetworkDiskCache
+{
+public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
+    {
+        if (declaredLength(metaData) > TileImage::MaxBytes)
+            return nullptr;
+        if (!namesItsLifetime(metaData)) {
+            QNetworkCacheMetaData kept = metaData;
+            kept.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(DaysToKeepTiles));
+            return QNetworkDiskCache::prepare(kept);
+        }
+        return QNetworkDiskCache::prepare(metaData);
+    }
+
+private:
+    static bool namesItsLifetime(const QNetworkCacheMetaData &metaData)
+    {
+        for (const QNetworkCacheMetaData::RawHeader &header : metaData.rawHeaders()) {
+            const QByteArray name = header.first.toLower();
+            if (name == "expires")
+                return true;
+            if (name != "cache-control")
+                continue;
+            for (const QByteArray &directive : header.second.toLower().split(',')) {
+                const QByteArray key = directive.split('=').first().trimmed();
+                if (key == "max-age" || key == "s-maxage" || key == "no-cache" || key == "no-store")
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static qint64 declaredLength(const QNetworkCacheMetaData &metaData)
+    {
+        for (const QNetworkCacheMetaData::RawHeader &header : metaData.rawHeaders()) {
+            if (header.first.compare("content-length", Qt::CaseInsensitive) == 0) {
+                bool ok = false;
+                const qint64 length = header.second.trimmed().toLongLong(&ok);
+                return ok ? length : std::numeric_limits<qint64>::max();
+            }
+        }
+        return -1;
+    }
+};
+
+// Makes the folder, private to the user, where it is missing, and tells whether it is the
+// user's own: a real folder (not a link), owned by the user and writable by nobody else. In a
+// folder that another user could make or write first, they could plant the tiles the map shows.
+bool makeOwnFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? path : path.left(slash);
+        if (::mkdir(part.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    // The folders the map is given here lie in the user's private profile.
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
+
+// The threads that decode tiles, shared by every map. A map that closes while its tiles are
+// decoded leaves them to finish here instead of waiting for them; the tile check bounds how
+// long that takes. Two threads keep up with any tile server and leave the other cores to the
+// window.
+QThreadPool &decoders()
+{
+    static QThreadPool pool;
+    static const bool sized = (pool.setMaxThreadCount(2), true);
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// Removes the entries whose tiles are not needed and returns them.
+template <typename T> QList<T> takeUnneeded(QHash<quint64, T> &entries, const QSet<quint64> &needed)
+{
+    QList<T> taken;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (needed.contains(it.key())) {
+            ++it;
+        } else {
+            taken << it.value();
+            it = entries.erase(it);
+        }
+    }
+    return taken;
+}
+} // namespace
+
+TileSource::TileSource(QObject *parent)
+    : QObject(parent), m_net(new QNetworkAccessManager(this)), m_decoder(TileImage::decode),
+      m_tiles(MemoryBudget)
+{
+}
+
+TileSource::~TileSource()
+{
+    // The replies must not report back into a half-destroyed source.
+    for (const Pending &pending : std::as_const(m_pending))
+        pending.reply->disconnect(this);
+    m_pending.clear();
+    for (QFutureWatcher<QImage> *decoding : std::as_const(m_decoding))
+        decoding->cancel();
+    delete m_net;
+}
+
+void TileSource::setTileUrl(const QString &urlTemplate)
+{
+    m_tileUrl = urlTemplate;
+    m_tiles.clear();
+}
+
+void TileSource::setLocalCache(const QString &folder)
+{
+    m_cacheFolder = folder;
+    if (!makeOwnFolder(folder)) {
+        m_net->setCache(nullptr);
+        return;
+    }
+    auto *cache = new TileDiskCache(m_net);
+    cache->setCacheDirectory(folder);
+    m_net->setCache(cache);
+}
+
+const QPixmap *TileSource::tile(int zoom, int x, int y) const
+{
+    return m_tiles.object(tileKey(zoom, x, y));
+}
+
+void TileSource::clear()
+{
+    for (QFutureWatcher<QImage> *decoding : std::as_const(m_decoding))
+        cancelDecoding(decoding);
+    m_decoding.clear();
+    m_tiles.clear();
+}
+
+quint64 TileSource::tileKey(int zoom, int x, int y)
+{
+    return (quint64(zoom) << 48) | (quint64(quint32(x)) << 24) | quint64(quint32(y));
+}
+
+void TileSource::fetch(int zoom, const QRect &range)
+{
+    if (m_tileUrl.isEmpty())
+        return;
+    if (range != m_failedRange || zoom != m_failedZoom) {
+        m_failed.clear();
+        m_failedRange = range;
+        m_failedZoom = zoom;
+    }
+    QSet<quint64> needed;
+    for (int y = range.top(); y <= range.bottom(); ++y) {
+        for (int column = range.left(); column <= range.right(); ++column) {
+            const int x = TileMath::wrapTileX(column, zoom);
+            const quint64 key = tileKey(zoom, x, y);
+            needed.insert(key);
+            if (m_tiles.contains(key) || m_pending.contains(key) || m_decoding.contains(key) ||
+                m_failed.contains(key))
+                continue;
+            QNetworkRequest request(QUrl(TileMath::tileUrl(m_tileUrl, zoom, x, y)));
+            request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
+            request.setTransferTimeout(30000);
+            // A compressed body that inflates past a tile's size by far is taken for what it is.
+            request.setDecompressedSafetyCheckThreshold(TileImage::MaxBytes);
+            QNetworkReply *reply = m_net->get(request);
+            // No body is kept beyond the tile check's bound: the network layer holds a chunk at a
+            // time, which is read as it comes and counted.
+            reply->setReadBufferSize(ReadChunk);
+            m_pending.insert(key, {reply, QByteArray()});
+            connect(reply, &QNetworkReply::metaDataChanged, this, [reply]() {
+                if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > TileImage::MaxBytes)
+                    reply->abort();
+            });
+            connect(reply, &QIODevice::readyRead, this, [this, reply, key]() { takeBody(reply, key); });
+            connect(reply, &QNetworkReply::finished, this, [this, reply, key]() { tileArrived(reply, key); });
+        }
+    }
+    // Tiles that went out of view while loading are not waited for, nor decoded.
+    for (const Pending &pending : takeUnneeded(m_pending, needed))
+        pending.reply->abort();
+    for (QFutureWatcher<QImage> *decoding : takeUnneeded(m_decoding, needed))
+        cancelDecoding(decoding);
+}
+
+void TileSource::takeBody(QNetworkReply *reply, quint64 key)
+{
+    const auto it = m_pending.find(key);
+    if (it == m_pending.end() || it->reply != reply)
+        return;
+    // One byte past the bound tells a body that is too large.
+    it->body += reply->read(TileImage::MaxBytes + 1 - it->body.size());
+    if (it->body.size() > TileImage::MaxBytes)
+        reply->abort();
+}
+
+void TileSource::tileArrived(QNetworkReply *reply, quint64 key)
+{
+    reply->deleteLater();
+    if (m_pending.value(key).reply != reply)
+        return; // given up on in fetch
+    if (reply->error() == QNetworkReply::NoError)
+        takeBody(reply, key);
+    QByteArray body = m_pending.take(key).body;
+    if (reply->error() != QNetworkReply::NoError || body.size() > TileImage::MaxBytes) {
+        m_failed.insert(key);
+        return;
+    }
+    auto *decoding = new QFutureWatcher<QImage>(this);
+    m_decoding.insert(key, decoding);
+    connect(decoding, &QFutureWatcherBase::finished, this,
+            [this, decoding, key]() { tileDecoded(decoding, key); });
+    decoding->setFuture(QtConcurrent::run(&decoders(), m_decoder, std::move(body)));
+}
+
+void TileSource::tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key)
+{
+    decoding->deleteLater();
+    if (m_decoding.value(key) != decoding)
+        return; // cancelled
+    m_decoding.remove(key);
+    QImage image = decoding->future().takeResult();
+    if (image.isNull()) {
+        m_failed.insert(key);
+        return;
+    }
+    const qsizetype cost = TileImage::cost(image);
+    m_tiles.insert(key, new QPixmap(QPixmap::fromImage(std::move(image))), cost);
+    emit tileReady();
+}
+
+void TileSource::cancelDecoding(QFutureWatcher<QImage> *decoding)
+{
+    decoding->cancel();
+    decoding->deleteLater();
+}
