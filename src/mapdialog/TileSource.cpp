@@ -202,7 +202,8 @@ void TileSource::fetch(int zoom, const QRect &range)
             QNetworkRequest request(QUrl(TileMath::tileUrl(m_tileUrl, zoom, x, y)));
             request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
             request.setTransferTimeout(30000);
-            // A compressed body that inflates past a tile's size by far is taken for what it is.
+            // A compressed body that inflates far past what it takes on the wire is given up as
+            // soon as it passes a tile's size.
             request.setDecompressedSafetyCheckThreshold(TileImage::MaxBytes);
             QNetworkReply *reply = m_net->get(request);
             // No body is kept beyond the tile check's bound: the network layer holds a chunk at a
@@ -214,6 +215,15 @@ void TileSource::fetch(int zoom, const QRect &range)
                     reply->abort();
             });
             connect(reply, &QIODevice::readyRead, this, [this, reply, key]() { takeBody(reply, key); });
+            // A reply that failed is done. Qt leaves one whose inflating failed (a compressed body
+            // far larger than it says) open until the transfer time-out, and its connection with it.
+            connect(
+                reply, &QNetworkReply::errorOccurred, reply,
+                [reply]() {
+                    if (!reply->isFinished())
+                        reply->abort();
+                },
+                Qt::QueuedConnection);
             connect(reply, &QNetworkReply::finished, this, [this, reply, key]() { tileArrived(reply, key); });
         }
     }
