@@ -465,14 +465,15 @@ private slots:
         open();
         QCOMPARE(m_tiles.requests().size(), fetchedAgain ? 8 : 0);
 
-        // Opening twice in a row cannot tell a week from a few seconds.
+        // Opening twice in a row cannot tell a week from a few seconds. The stored expiry is
+        // read back within a minute of the lifetime: a day, seven days or an hour all differ.
         if (keptSeconds > 0) {
             QNetworkDiskCache stored;
             stored.setCacheDirectory(cache);
             const QUrl tile(TileMath::tileUrl(TileMap::defaultTileUrl(), 6, 30, 31));
             const qint64 kept =
                 QDateTime::currentDateTimeUtc().secsTo(stored.metaData(tile).expirationDate());
-            QVERIFY2(qAbs(kept - keptSeconds) < 24 * 60 * 60,
+            QVERIFY2(qAbs(kept - keptSeconds) < 60,
                      qPrintable(QStringLiteral("kept for %1 s").arg(kept)));
         }
     }
