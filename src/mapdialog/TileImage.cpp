@@ -138,7 +138,7 @@ QByteArray cleanPng(const QByteArray &body)
                 return {};
         }
         const char *const content = data + at + 8;
-        const QByteArray whole = body.mid(at, 12 + length);
+        const QByteArray whole = QByteArray::fromRawData(data + at, 12 + length); // copied only if kept
         at += 12 + length;
         if (header.isEmpty() && type != "IHDR")
             return {};
@@ -152,17 +152,17 @@ QByteArray cleanPng(const QByteArray &body)
             if (content[10] != 0 || content[11] != 0 || uchar(content[12]) > 1 ||
                 pngRawSize(bitDepth, colourType, interlaced) == 0)
                 return {};
-            header = whole;
+            header = QByteArray(whole.constData(), whole.size());
         } else if (type == "PLTE") {
             if (!palette.isEmpty() || !pixels.isEmpty() || length == 0 || length > 3 * 256 ||
                 length % 3 != 0 || colourType == 0 || colourType == 4)
                 return {};
-            palette = whole;
+            palette = QByteArray(whole.constData(), whole.size());
         } else if (type == "tRNS") {
             // The only ancillary chunk that changes what is drawn; a palette's has one byte an entry.
             if (transparency.isEmpty() && pixels.isEmpty() && length <= 256 &&
                 (colourType == 0 || colourType == 2 || (colourType == 3 && !palette.isEmpty())))
-                transparency = whole;
+                transparency = QByteArray(whole.constData(), whole.size());
         } else if (type == "IDAT") {
             // The pixel data is one run of IDAT chunks, of a palette picture after its palette.
             if (pixelsEnded || (colourType == 3 && palette.isEmpty()) ||
@@ -218,7 +218,7 @@ QByteArray cleanJpeg(const QByteArray &body)
         if (length < 2 || length > body.size() - at)
             return {};
         const char *const content = body.constData() + at + 2;
-        const QByteArray segment = body.mid(at - 2, length + 2);
+        const QByteArray segment = QByteArray::fromRawData(body.constData() + at - 2, length + 2);
         at += length;
         if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)
             continue;                                             // APPn and comments
@@ -256,7 +256,7 @@ QByteArray cleanJpeg(const QByteArray &body)
             end = next + 1;
         }
         clean += segment;
-        clean += body.mid(at, end - at);
+        clean.append(body.constData() + at, end - at);
         at = end;
     }
 }
