@@ -13,8 +13,8 @@ class QNativeGestureEvent;
 class QTouchEvent;
 
 // A slippy map of raster tiles with one draggable marker. The tiles come from a TileSource; a
-// tile that fails to load, or that is not a picture of 256 x 256 pixels, leaves its square empty
-// and is asked for again when the view shows other tiles. Dragging pans the map or moves the marker;
+// tile that fails to load, or that does not pass the tile check (TileImage), leaves its square
+// empty and is asked for again when the view shows other tiles. Dragging pans the map or moves the marker;
 // Shift+drag draws a rectangle that the map then zooms to. On a touch screen one finger acts as the mouse, a
 // double tap zooms in, and two fingers pinch to zoom and turn the map; a trackpad's gestures do the same.
 class TileMap : public QWidget

@@ -22,7 +22,8 @@
 #ifdef Q_OS_LINUX
 #include <malloc.h>
 #ifdef NYK_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's run-time; not every compiler ships the header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 #endif
 #ifdef Q_OS_UNIX
