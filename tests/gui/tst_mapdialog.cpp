@@ -474,8 +474,7 @@ private slots:
             const QUrl tile(TileMath::tileUrl(TileMap::defaultTileUrl(), 6, 30, 31));
             const qint64 kept =
                 QDateTime::currentDateTimeUtc().secsTo(stored.metaData(tile).expirationDate());
-            QVERIFY2(qAbs(kept - keptSeconds) < 60,
-                     qPrintable(QStringLiteral("kept for %1 s").arg(kept)));
+            QVERIFY2(qAbs(kept - keptSeconds) < 60, qPrintable(QStringLiteral("kept for %1 s").arg(kept)));
         }
     }
 
@@ -543,6 +542,12 @@ private slots:
         QTest::newRow("512 x 512") << tilePng(TileColour, QSize(512, 512)) << false;
         QTest::newRow("256 x 255") << tilePng(TileColour, QSize(256, 255)) << false;
         QTest::newRow("5600 x 5600") << giantPng() << false;
+        // Small enough to be held, were it decoded.
+        QImage large(4000, 4000, QImage::Format_RGB888);
+        large.fill(TileColour);
+        QTest::newRow("ICO that says 256 x 256, holding 4000 x 4000")
+            << TileSamples::icoHolding(pngOf(large)) << false;
+        QTest::newRow("BMP of 256 x 256") << TileSamples::encoded(TileSamples::picture(), "bmp") << false;
     }
     void showsOnlyTilesOfTheMapsSize()
     {
@@ -556,7 +561,10 @@ private slots:
         dlg->show();
         QTRY_VERIFY_WITH_TIMEOUT(!map->loading(), 30000);
         QCOMPARE(m_tiles.requests().size(), 8);
-        QCOMPARE(map->grab().toImage().pixelColor(5, 5), shown ? TileColour : NoTileColour);
+        // A picture larger than a tile would reach from its tile's corner over the view's middle.
+        const QImage view = map->grab().toImage();
+        for (const QPoint &at : {QPoint(5, 5), QPoint(map->width() - 5, map->height() / 2)})
+            QCOMPARE(view.pixelColor(at), shown ? TileColour : NoTileColour);
     }
 
     void staysSmallWithGiantTiles()

@@ -354,11 +354,14 @@ void TestTiles::checksEveryKindOfBody_data()
     QTest::newRow("XPM") << encoded(picture(QSize(16, 16)), "xpm") << none;
     QTest::newRow("ICO") << encoded(picture(), "ico") << none;
     {
-        RawPng giant;
-        QByteArray bytes = giant.bytes();
-        bytes.replace(8, 25, chunk("IHDR", bigEndian32(5600) + bigEndian32(5600) + bytesOf({8, 2, 0, 0, 0})));
-        QTest::newRow("ICO of 256 x 256 holding a PNG of 5600 x 5600") << icoHolding(bytes) << none;
-        QTest::newRow("ICO of 256 x 256 holding a PNG of 256 x 256") << icoHolding(png) << none;
+        // One colour packs 5600 x 5600 pixels into about 100 KB; they take 94 MB decoded.
+        QImage giant(5600, 5600, QImage::Format_RGB888);
+        giant.fill(Qt::darkGreen);
+        const QByteArray giantPng = encoded(giant, "png");
+        QTest::newRow("PNG of 5600 x 5600") << giantPng << none;
+        QTest::newRow("ICO that says 256 x 256, holding a PNG of 5600 x 5600")
+            << icoHolding(giantPng) << none;
+        QTest::newRow("ICO holding a PNG of 256 x 256") << icoHolding(png) << none;
     }
     QTest::newRow("GIF") << QByteArray("GIF89a\0\1\0\1\0\0\0;", 14) << none;
     QTest::newRow("SVG") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256'/>")
