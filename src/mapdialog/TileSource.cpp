@@ -11,6 +11,8 @@
 #include <QThreadPool>
 #include <QtConcurrentRun>
 
+#include <limits>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/stat.h>
