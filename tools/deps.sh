@@ -36,7 +36,8 @@ nyk_ensure_packages() {
 
 # Building and running the editor.
 # ca-certificates: the map and the place search use HTTPS; a minimal system lacks it.
-NYK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core ca-certificates)
+# zlib1g-dev: the tile check of the map inflates PNG data itself.
+NYK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev zlib1g-dev fonts-dejavu-core ca-certificates)
 
 # The editor without a display runs under Xvfb, started by xvfb-run.
 NYK_HEADLESS_PACKAGES=(xvfb xauth)

@@ -50,6 +50,11 @@ structured_seeds() {
         { printf '<searchresults><place display_name="'; repeat 'Bahnhofstrasse %s, ' 90000
           printf '" lat="47.4" lon="8.5"/></searchresults>\n'; } >"$dir/long-name.xml"
         ;;
+    fuzz_tile)
+        # Tiles of every kind, and bodies whose texts, pixel data or scans cost far more than
+        # their pixels, at the edge of each class.
+        build-fuzz/tests/fuzz/tile_seeds "$dir"
+        ;;
     esac
 }
 
@@ -60,6 +65,7 @@ for target in "${targets[@]}"; do
     case "$target" in
     fuzz_paramfile) max_len=4194305 inputs=(tests/fuzz/seeds tests/fixtures) dict=tests/fuzz/paramfile.dict ;;
     fuzz_placeanswer) max_len=2097153 inputs=(tests/fuzz/seeds-placeanswer) dict=tests/fuzz/placeanswer.dict ;;
+    fuzz_tile) max_len=1048577 inputs=() dict=tests/fuzz/tile.dict ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
     esac
     corpus=build-fuzz/corpus/$target

@@ -1,108 +1,22 @@
 #include "TileMap.h"
 
-#include "UserAgent.h"
+#include "TileSource.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
-#include <QtConcurrentRun>
 #include <QtMath>
 
 #include <cmath>
-
-#ifdef Q_OS_UNIX
-#include "PrivateFolder.h"
-#endif
 
 namespace {
 const QString DefaultTileUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
 // The tile server's terms ask for this credit on every map that shows its tiles.
 const QString Attribution = QStringLiteral("\u00A9 OpenStreetMap contributors");
-// Room for 400 tiles of 256 x 256 pixels in 32 bits.
-constexpr qsizetype MemoryForTiles = 400 * 256 * 256 * 4;
-// A tile of 256 x 256 pixels is well under 100 KB as the tile servers send it, and even
-// without any compression at 16 bits per channel it stays under 600 KB; anything larger is
-// not a tile.
-constexpr qint64 MaxTileBytes = 1024 * 1024;
-// The tile servers' usage policy asks to keep a tile this long when the server names no
-// time of its own.
-constexpr int DaysToKeepTiles = 7;
 // Two fingers always wobble a little while they pinch; only a clear turn rotates the map.
 constexpr double TurnThreshold = 10.0;
-
-// A disk cache that keeps the tiles of a server that sends no expiry headers for
-// DaysToKeepTiles; those the server gives a lifetime or forbids to keep follow the server.
-class TileDiskCache : public QNetworkDiskCache
-{
-public:
-    using QNetworkDiskCache::QNetworkDiskCache;
-
-    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
-    {
-        if (!namesItsLifetime(metaData)) {
-            QNetworkCacheMetaData kept = metaData;
-            kept.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(DaysToKeepTiles));
-            return QNetworkDiskCache::prepare(kept);
-        }
-        return QNetworkDiskCache::prepare(metaData);
-    }
-
-private:
-    static bool namesItsLifetime(const QNetworkCacheMetaData &metaData)
-    {
-        for (const QNetworkCacheMetaData::RawHeader &header : metaData.rawHeaders()) {
-            const QByteArray name = header.first.toLower();
-            if (name == "expires")
-                return true;
-            if (name != "cache-control")
-                continue;
-            for (const QByteArray &directive : header.second.toLower().split(',')) {
-                const QByteArray key = directive.split('=').first().trimmed();
-                if (key == "max-age" || key == "s-maxage" || key == "no-cache" || key == "no-store")
-                    return true;
-            }
-        }
-        return false;
-    }
-};
-
-// On a worker thread: the tile as the screen draws it, so the GUI thread only wraps it. A
-// picture of another size is no tile of this map; it is never decoded, as a small file can
-// hold a picture of gigabytes.
-QImage decodeTile(QByteArray data)
-{
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image;
-    if (reader.size() != QSize(TileMath::TileSize, TileMath::TileSize) || !reader.read(&image))
-        return QImage();
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
-}
-
-// Removes the entries whose tiles are not needed and returns them.
-template <typename T> QList<T> takeUnneeded(QHash<quint64, T> &entries, const QSet<quint64> &needed)
-{
-    QList<T> taken;
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (needed.contains(it.key())) {
-            ++it;
-        } else {
-            taken << it.value();
-            it = entries.erase(it);
-        }
-    }
-    return taken;
-}
 
 QPointF rotated(const QPointF &p, double degrees)
 {
@@ -115,29 +29,20 @@ QPointF rotated(const QPointF &p, double degrees)
 }
 } // namespace
 
-TileMap::TileMap(QWidget *parent)
-    : QWidget(parent), m_net(new QNetworkAccessManager(this)), m_tileUrl(defaultTileUrl()),
-      m_tiles(MemoryForTiles)
+TileMap::TileMap(QWidget *parent) : QWidget(parent), m_source(new TileSource(this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Two threads keep up with any tile server and leave the other cores to the window.
-    m_decoders.setMaxThreadCount(2);
+    m_source->setTileUrl(defaultTileUrl());
+    connect(m_source, &TileSource::tileReady, this, qOverload<>(&QWidget::update));
     // Tiles are asked for once the view has settled, not for every step on the way there.
     m_requestTimer.setSingleShot(true);
     m_requestTimer.setInterval(0);
     connect(&m_requestTimer, &QTimer::timeout, this, &TileMap::requestTiles);
 }
 
-TileMap::~TileMap()
-{
-    // The replies must not report back into a half-destroyed map.
-    for (QNetworkReply *reply : std::as_const(m_pending))
-        reply->disconnect(this);
-    m_pending.clear();
-    delete m_net;
-}
+TileMap::~TileMap() = default;
 
 QString TileMap::defaultTileUrl()
 {
@@ -147,26 +52,23 @@ QString TileMap::defaultTileUrl()
 
 void TileMap::setTileUrl(const QString &urlTemplate)
 {
-    m_tileUrl = urlTemplate;
-    m_tiles.clear();
+    m_source->setTileUrl(urlTemplate);
     viewChanged();
 }
 
 void TileMap::setLocalCache(const QString &folder)
 {
-    m_cacheFolder = folder;
-#ifdef Q_OS_UNIX
-    // In a folder that another user could make, write or swap, they could plant the tiles the
-    // map shows. Once every folder of the path is private, nobody else can change where the
-    // path leads, so the cache may go on using the path.
-    if (!makePrivateFolder(folder)) {
-        m_net->setCache(nullptr);
-        return;
-    }
-#endif
-    auto *cache = new TileDiskCache(m_net);
-    cache->setCacheDirectory(folder);
-    m_net->setCache(cache);
+    m_source->setLocalCache(folder);
+}
+
+QString TileMap::localCache() const
+{
+    return m_source->localCache();
+}
+
+bool TileMap::loading() const
+{
+    return m_requestTimer.isActive() || m_source->loading();
 }
 
 void TileMap::setZoom(int zoom)
@@ -306,10 +208,7 @@ bool TileMap::hitsMarker(const QPoint &point) const
 void TileMap::clear()
 {
     m_hasMarker = false;
-    for (QFutureWatcher<QImage> *decoding : std::as_const(m_decoding))
-        cancelDecoding(decoding);
-    m_decoding.clear();
-    m_tiles.clear();
+    m_source->clear();
     update();
 }
 
@@ -350,88 +249,11 @@ void TileMap::viewChanged()
     m_requestTimer.start();
 }
 
-quint64 TileMap::tileKey(int zoom, int x, int y)
-{
-    return (quint64(zoom) << 48) | (quint64(quint32(x)) << 24) | quint64(quint32(y));
-}
-
 void TileMap::requestTiles()
 {
-    if (!isVisible() || width() <= 0 || height() <= 0 || m_tileUrl.isEmpty())
+    if (!isVisible() || width() <= 0 || height() <= 0)
         return;
-    const QRect range = TileMath::visibleTiles(centreWorld(), coveredSize(), m_zoom);
-    if (range != m_failedRange || m_zoom != m_failedZoom) {
-        m_failed.clear();
-        m_failedRange = range;
-        m_failedZoom = m_zoom;
-    }
-    QSet<quint64> needed;
-    for (int y = range.top(); y <= range.bottom(); ++y) {
-        for (int column = range.left(); column <= range.right(); ++column) {
-            const int x = TileMath::wrapTileX(column, m_zoom);
-            const quint64 key = tileKey(m_zoom, x, y);
-            needed.insert(key);
-            if (m_tiles.contains(key) || m_pending.contains(key) || m_decoding.contains(key) ||
-                m_failed.contains(key))
-                continue;
-            QNetworkRequest request(QUrl(TileMath::tileUrl(m_tileUrl, m_zoom, x, y)));
-            request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
-            request.setTransferTimeout(30000);
-            QNetworkReply *reply = m_net->get(request);
-            m_pending.insert(key, reply);
-            connect(reply, &QNetworkReply::finished, this, [this, reply, key]() { tileArrived(reply, key); });
-            // A body too large for a tile is not waited for: it fails as soon as it grows past
-            // the bound.
-            connect(reply, &QIODevice::readyRead, reply, [reply]() {
-                if (reply->bytesAvailable() > MaxTileBytes)
-                    reply->abort();
-            });
-        }
-    }
-    // Tiles that went out of view while loading are not waited for, nor decoded.
-    for (QNetworkReply *reply : takeUnneeded(m_pending, needed))
-        reply->abort();
-    for (QFutureWatcher<QImage> *decoding : takeUnneeded(m_decoding, needed))
-        cancelDecoding(decoding);
-}
-
-void TileMap::tileArrived(QNetworkReply *reply, quint64 key)
-{
-    reply->deleteLater();
-    if (m_pending.value(key) != reply)
-        return; // given up on in requestTiles
-    m_pending.remove(key);
-    if (reply->error() != QNetworkReply::NoError) {
-        m_failed.insert(key);
-        return;
-    }
-    auto *decoding = new QFutureWatcher<QImage>(this);
-    m_decoding.insert(key, decoding);
-    connect(decoding, &QFutureWatcherBase::finished, this,
-            [this, decoding, key]() { tileDecoded(decoding, key); });
-    decoding->setFuture(QtConcurrent::run(&m_decoders, decodeTile, reply->readAll()));
-}
-
-void TileMap::tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key)
-{
-    decoding->deleteLater();
-    if (m_decoding.value(key) != decoding)
-        return; // cancelled
-    m_decoding.remove(key);
-    QImage image = decoding->future().takeResult();
-    if (image.isNull()) {
-        m_failed.insert(key);
-        return;
-    }
-    auto *tile = new QPixmap(QPixmap::fromImage(std::move(image)));
-    m_tiles.insert(key, tile, qsizetype(tile->width()) * tile->height() * tile->depth() / 8);
-    update();
-}
-
-void TileMap::cancelDecoding(QFutureWatcher<QImage> *decoding)
-{
-    decoding->cancel();
-    decoding->deleteLater();
+    m_source->fetch(m_zoom, TileMath::visibleTiles(centreWorld(), coveredSize(), m_zoom));
 }
 
 bool TileMap::event(QEvent *e)
@@ -486,7 +308,7 @@ void TileMap::paintEvent(QPaintEvent *)
     }
     for (int y = range.top(); y <= range.bottom(); ++y) {
         for (int column = range.left(); column <= range.right(); ++column) {
-            const QPixmap *tile = m_tiles.object(tileKey(m_zoom, TileMath::wrapTileX(column, m_zoom), y));
+            const QPixmap *tile = m_source->tile(m_zoom, TileMath::wrapTileX(column, m_zoom), y);
             if (tile)
                 painter.drawPixmap(QPoint(int(std::floor(column * double(TileMath::TileSize) - left)),
                                           int(std::floor(y * double(TileMath::TileSize) - top))),

@@ -2,29 +2,21 @@
 
 #include "TileMath.h"
 
-#include <QCache>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class TileSource;
 class QNativeGestureEvent;
 class QTouchEvent;
 
-// A slippy map of raster tiles with one draggable marker. Tiles are fetched from the
-// tile server (several at once), kept in memory and in a disk cache that honours the
-// server's cache headers and keeps tiles without any for a week. A tile that fails to load, or that is
-// not a picture of 256 x 256 pixels, leaves its square empty and is asked for again when the view shows
-// other tiles. Dragging pans the map or moves the marker; Shift+drag draws a rectangle that the map then
-// zooms to. On a touch screen one finger acts as the mouse, a double tap zooms in, and two fingers pinch to
-// zoom and turn the map; a trackpad's gestures do the same.
+// A slippy map of raster tiles with one draggable marker. The tiles come from a TileSource; a
+// tile that fails to load, or that does not pass the tile check (TileImage), leaves its square
+// empty and is asked for again when the view shows other tiles. Dragging pans the map or moves the marker;
+// Shift+drag draws a rectangle that the map then zooms to. On a touch screen one finger acts as the mouse, a
+// double tap zooms in, and two fingers pinch to zoom and turn the map; a trackpad's gestures do the same.
 class TileMap : public QWidget
 {
     Q_OBJECT
@@ -38,11 +30,10 @@ public:
     // The tile address template, {z}/{x}/{y}; NYKCONF_TILE_URL overrides the default.
     static QString defaultTileUrl();
     void setTileUrl(const QString &urlTemplate);
-    // The folder of the disk cache, made private to the user if missing. Where another user
-    // could write, own or swap it or any folder above it, it is not used: the map then keeps
-    // its tiles in memory only.
+    // The folder of the disk cache: see TileSource.
     void setLocalCache(const QString &folder);
-    QString localCache() const { return m_cacheFolder; }
+    QString localCache() const;
+    TileSource *tileSource() const { return m_source; }
 
     int zoom() const { return m_zoom; }
     // Kept within MinZoom .. MaxZoom; the centre stays.
@@ -75,10 +66,7 @@ public:
     QRect markerRect() const;
 
     // Whether tiles of the view are still to be asked for, on their way or being decoded.
-    bool loading() const
-    {
-        return m_requestTimer.isActive() || !m_pending.isEmpty() || !m_decoding.isEmpty();
-    }
+    bool loading() const;
 
     // Removes the marker and forgets the tiles held in memory.
     void clear();
@@ -130,25 +118,9 @@ private:
     bool hitsMarker(const QPoint &point) const;
     void viewChanged();
     void requestTiles();
-    void tileArrived(QNetworkReply *reply, quint64 key);
-    void tileDecoded(QFutureWatcher<QImage> *decoding, quint64 key);
-    // Stops the decoding of a tile the view no longer needs; one not yet begun never runs.
-    void cancelDecoding(QFutureWatcher<QImage> *decoding);
-    static quint64 tileKey(int zoom, int x, int y);
 
-    QNetworkAccessManager *m_net;
-    QString m_tileUrl;
-    QString m_cacheFolder;
+    TileSource *m_source;
     QTimer m_requestTimer;
-    QCache<quint64, QPixmap> m_tiles;
-    QHash<quint64, QNetworkReply *> m_pending;
-    // Tiles are decoded on threads of their own, so that the map follows the user while a
-    // view loads.
-    QThreadPool m_decoders;
-    QHash<quint64, QFutureWatcher<QImage> *> m_decoding;
-    QSet<quint64> m_failed;
-    QRect m_failedRange;
-    int m_failedZoom = -1;
 
     int m_zoom = MinZoom;
     double m_lat = 0.0;

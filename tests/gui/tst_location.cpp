@@ -267,17 +267,20 @@ private slots:
     {
         const QString path = openFile("472000", "74000");
         QVERIFY(!path.isEmpty());
-        ModalAnswerer answerer;
-        answerer.handle([](QWidget *modal) {
-            auto *dlg = qobject_cast<TMapDlg *>(modal);
-            QVERIFY(dlg);
-            dlg->SetLat(47.3769);
-            dlg->setLon(8.5678);
-            QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
-        });
-        QTest::mouseClick(w->btnMap, Qt::LeftButton);
-        QCOMPARE(answerer.unexpected(), 0);
-        QCOMPARE(answerer.pending(), 0);
+        {
+            // Gone before Save, so that the box Save shows meets one answerer only.
+            ModalAnswerer answerer;
+            answerer.handle([](QWidget *modal) {
+                auto *dlg = qobject_cast<TMapDlg *>(modal);
+                QVERIFY(dlg);
+                dlg->SetLat(47.3769);
+                dlg->setLon(8.5678);
+                QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->btnMap, Qt::LeftButton);
+            QCOMPARE(answerer.unexpected(), 0);
+            QCOMPARE(answerer.pending(), 0);
+        }
         QCOMPARE(w->edtLocLat->text(), QStringLiteral("47.3769"));
         QCOMPARE(w->edtLocLon->text(), QStringLiteral("8.5678"));
 

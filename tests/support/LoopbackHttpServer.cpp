@@ -113,13 +113,43 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Response &response)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto &header : response.headers)
         out += header.first + ": " + header.second + "\r\n";
-    if (!response.noContentLength)
+    const auto inChunks = [&](const QByteArray &data) {
+        return !response.chunkedEncoding || data.isEmpty()
+                   ? data
+                   : QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    };
+    if (response.chunkedEncoding)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (!response.noContentLength)
         out += "Content-Length: " +
                QByteArray::number(response.declaredLength >= 0 ? response.declaredLength
                                                                : response.body.size()) +
                "\r\n";
-    out += "\r\n" + response.body;
+    out += "\r\n" + inChunks(response.body);
     socket->write(out);
-    if (response.noContentLength)
+    if (!response.repeatedWithoutEnd.isEmpty())
+        sendWithoutEnd(socket, inChunks(response.repeatedWithoutEnd));
+    else if (response.chunkedEncoding)
+        socket->write("0\r\n\r\n");
+    else if (response.noContentLength)
         socket->disconnectFromHost(); // the end of the body
+}
+
+void LoopbackHttpServer::sendWithoutEnd(QTcpSocket *socket, const QByteArray &piece)
+{
+    // Written as the client takes it, so that the server holds little; like any load of a
+    // test it stops by itself.
+    QElapsedTimer clock;
+    clock.start();
+    const auto topUp = [socket, piece, clock]() {
+        if (clock.elapsed() > 60000) {
+            socket->disconnectFromHost();
+            return;
+        }
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < qMax<qint64>(4 * piece.size(), 256 * 1024))
+            socket->write(piece);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

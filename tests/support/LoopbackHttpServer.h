@@ -38,6 +38,10 @@ public:
         bool silent = false;          // never answer
         qint64 declaredLength = -1;   // Content-Length sent in place of the body's size
         bool noContentLength = false; // none sent: the body would end with the connection
+        // A body that never ends: after the body, these bytes again and again for as long as
+        // the client reads them (a minute at most).
+        QByteArray repeatedWithoutEnd;
+        bool chunkedEncoding = false; // the body in chunks (Transfer-Encoding: chunked)
     };
 
     using Script = std::function<Response(const Request &)>;
@@ -63,6 +67,7 @@ private:
     void onConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Response &response);
+    void sendWithoutEnd(QTcpSocket *socket, const QByteArray &piece);
 
     QTcpServer m_server;
     Script m_script;
