@@ -606,17 +606,19 @@ private slots:
         for (const QByteArray &kind : kinds)
             QTest::newRow(("40,000 declared attributes " + kind).constData())
                 << typed(hostile::attributeList("DMCUSTOM_L1", 40000, {kind})) << declaredMore << "";
+        // Without a default, which an earlier check let pass.
+        const QList<QByteArray> plain = hostile::attributeKindsWithoutDefault();
         QByteArray lists, types;
         for (int i = 0; i < 40000; ++i) {
-            lists += hostile::attributeList("K" + QByteArray::number(i), 1, {kinds.at(i % kinds.size())});
+            lists += hostile::attributeList("K" + QByteArray::number(i), 1, {plain.at(i % plain.size())});
             types += "<!DOCTYPE NykConf [" +
-                     hostile::attributeList("NykConf", 1, {kinds.at(i % kinds.size())}) + "]>";
+                     hostile::attributeList("NykConf", 1, {plain.at(i % plain.size())}) + "]>";
         }
         QTest::newRow("40,000 lists of one declared attribute") << typed(lists) << declaredMore << "";
         QTest::newRow("40,000 document types of one declared attribute")
             << types + head + "a" + tail << declaredMore << "";
         QTest::newRow("document type inside the root")
-            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 40000, kinds) +
+            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 40000, plain) +
                    "]><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>"
             << declaredMore << "";
         for (const QByteArray &kind : hostile::declarationKinds())

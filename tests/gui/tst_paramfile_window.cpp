@@ -405,17 +405,24 @@ private slots:
         const QList<QByteArray> kinds = hostile::attributeKinds();
         const QString declared = "The document type declares more than 8 attributes";
         for (const QByteArray &type : hostile::attributeTypes()) {
-            QList<QByteArray> ofType; // with each kind of default in turn
-            for (const QByteArray &byDefault : hostile::attributeDefaults())
-                ofType << type + ' ' + byDefault;
-            QTest::newRow(("80,000 declared attributes " + type).constData())
-                << "<!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, ofType) + "]>" + keys
+            QTest::newRow(("80,000 declared attributes " + type + " without a default").constData())
+                << "<!DOCTYPE NykConf [" +
+                       hostile::attributeList("NykConf", 80000, {type + " #IMPLIED", type + " #REQUIRED"}) +
+                       "]>" + keys
                 << declared << false;
         }
+        QList<QByteArray> withDefault;
+        for (const QByteArray &type : hostile::attributeTypes())
+            withDefault << type + " #FIXED \"u\"" << type + " 'u'";
+        QTest::newRow("80,000 declared attributes with a default")
+            << "<!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, withDefault) + "]>" + keys
+            << declared << false;
+        // Without a default, which an earlier check let pass.
+        const QList<QByteArray> plain = hostile::attributeKindsWithoutDefault();
         QByteArray lists, types;
         for (int i = 0; i < 80000; ++i) {
             const QByteArray one =
-                hostile::attributeList("K" + QByteArray::number(i), 1, {kinds.at(i % kinds.size())});
+                hostile::attributeList("K" + QByteArray::number(i), 1, {plain.at(i % plain.size())});
             lists += one;
             if (i < 60000)
                 types += "<!DOCTYPE NykConf [" + one + "]>";
@@ -424,7 +431,7 @@ private slots:
             << "<!DOCTYPE NykConf [" + lists + "]>" + keys << declared << false;
         QTest::newRow("60,000 document types of one declared attribute") << types + keys << declared << false;
         QTest::newRow("document type inside the root")
-            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, kinds) +
+            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, plain) +
                    "]><TIMEZONE>3</TIMEZONE></NykConf>"
             << declared << false;
         for (const QByteArray &kind : hostile::declarationKinds())

@@ -58,6 +58,17 @@ inline QList<QByteArray> attributeKinds()
     return kinds;
 }
 
+// The kinds of attribute that are declared without a default value.
+inline QList<QByteArray> attributeKindsWithoutDefault()
+{
+    QList<QByteArray> kinds;
+    for (const QByteArray &kind : attributeKinds()) {
+        if (kind.endsWith("#IMPLIED") || kind.endsWith("#REQUIRED"))
+            kinds << kind;
+    }
+    return kinds;
+}
+
 // An attribute-list declaration of the element with that many attributes, of
 // the given kinds in turn.
 inline QByteArray attributeList(const QByteArray &element, int count, const QList<QByteArray> &kinds)
