@@ -76,14 +76,14 @@ structured_seeds() {
         { repeat_kinds '<!DOCTYPE NykConf [<!ATTLIST NykConf a%s %s %s>]>\n' 20000 "${none[@]}"
           printf '<NykConf><!DOCTYPE NykConf [<!ATTLIST TIMEZONE'; repeat_kinds ' a%s %s %s' 20000 "${none[@]}"
           printf '>]><TIMEZONE>1</TIMEZONE></NykConf>\n'; } >"$dir/document-types.xml"
-        local subset head='<?xml version="1.0"?>\n<!DOCTYPE NykConf SYSTEM "' i
+        local subset prologue='<?xml version="1.0"?>\n<!DOCTYPE NykConf SYSTEM "' i
         subset=$(repeat_kinds '<!ATTLIST K a%s %s %s>\n' 8 '#FIXED "u"'
             for ((i = 1; i <= 127; ++i)); do
                 printf '<!ELEMENT E%s (#PCDATA|b|c)*><!NOTATION N%s SYSTEM "n"><!-- c --><?p x?>%%p;' $i $i
                 printf '<!ELEMENT F%s (b,(c|d)*,e?)+><!ELEMENT G%s EMPTY><!ATTLIST H%s>\n' $i $i $i
             done)
         # 65,536 characters in 1,024 declarations, 8 of them attributes.
-        { printf "$head"; head -c $((65536 - 33 - ${#subset})) /dev/zero | tr '\0' x
+        { printf "$prologue"; head -c $((65536 - 33 - ${#subset})) /dev/zero | tr '\0' x
           printf '" [\n%s\n]>\n<NykConf><K/><TIMEZONE>1</TIMEZONE>' "$subset"
           repeat '<K/>%.0s' 1000; printf '</NykConf>\n'; } >"$dir/document-type-bounds.xml"
         ;;
