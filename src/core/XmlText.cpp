@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 std::optional<QString> decodeXmlText(const QByteArray &bytes, QString *error)
 {
@@ -127,48 +128,88 @@ private:
         skipPast(2, u">");
     }
 
-    // A declaration, with the internal subset of a document type: the
-    // attribute-list declarations there give elements their default attributes.
+    // A document type declaration with its internal subset, or any other
+    // declaration (which the parser refuses outside a document type, but
+    // which is counted all the same). Every quoted value of an attribute-list
+    // declaration and every # but that of #FIXED ends the declaration of one
+    // attribute, so no attribute the parser would take is missed.
     void declaration()
     {
         const qsizetype start = m_at;
+        m_declaration = start;
+        if (!at(u"<!DOCTYPE"))
+            countDeclaration(start);
+        bool inAttributeList = at(u"<!ATTLIST");
+        int listAttributes = 0;
+        int brackets = 0;      // open: of the subset, and of any section inside it
+        bool inMarkup = false; // inside one declaration of the subset
         m_at += 2;
-        bool inSubset = false;
-        bool inAttributeList = false;
-        int defaults = 0;
-        while (m_at < m_text.size()) {
+        while (m_at < m_text.size() && m_error.isEmpty()) {
             const QChar c = m_text.at(m_at);
             if (isQuote(c)) {
-                if (inAttributeList && ++defaults > m_limits.attributes) {
-                    fail(QStringLiteral("The document type declares more than %1 attribute defaults")
-                             .arg(m_limits.attributes),
-                         start);
-                    return;
-                }
-                if (!skipQuoted())
-                    return;
-            } else if (c == u'<' && inSubset && at(u"<!--")) {
-                skipPast(4, u"-->");
-            } else if (c == u'<' && inSubset && at(u"<?")) {
-                skipPast(2, u"?>");
-            } else if (c == u'<' && inSubset && at(u"<!ATTLIST")) {
-                inAttributeList = true;
-                m_at += 2;
+                if (inAttributeList)
+                    countAttribute(listAttributes++);
+                skipQuoted();
+            } else if (c == u'#' && inAttributeList) {
+                if (!at(u"#FIXED"))
+                    countAttribute(listAttributes++);
+                ++m_at;
+            } else if (c == u'<' && brackets > 0) {
+                m_declaration = m_at;
+                countDeclaration(m_at);
+                inAttributeList = at(u"<!ATTLIST");
+                listAttributes = 0;
+                inMarkup = !at(u"<!--") && !at(u"<?");
+                if (at(u"<!--"))
+                    skipPast(4, u"-->");
+                else if (at(u"<?"))
+                    skipPast(2, u"?>");
+                else
+                    ++m_at;
+            } else if (c == u'%' && brackets > 0 && !inMarkup) {
+                countDeclaration(m_at);
+                ++m_at;
             } else if (c == u'[') {
-                inSubset = true;
+                ++brackets;
                 ++m_at;
             } else if (c == u']') {
-                inSubset = false;
+                brackets = std::max(0, brackets - 1);
                 ++m_at;
             } else if (c == u'>') {
                 ++m_at;
-                if (!inSubset)
-                    return;
+                if (brackets == 0)
+                    break;
+                inMarkup = false;
                 inAttributeList = false;
             } else {
                 ++m_at;
             }
         }
+        m_documentTypeSize += m_at - start;
+        if (m_error.isEmpty() && m_documentTypeSize > m_limits.documentTypeSize)
+            fail(QStringLiteral("The document type is longer than %1 characters")
+                     .arg(m_limits.documentTypeSize),
+                 start);
+    }
+
+    void countDeclaration(qsizetype position)
+    {
+        if (++m_declarations > m_limits.declarations)
+            fail(QStringLiteral("The document type holds more than %1 declarations")
+                     .arg(m_limits.declarations),
+                 position);
+    }
+
+    // One attribute declared in the current attribute-list declaration, which
+    // counts as a declaration of its own from its second attribute on.
+    void countAttribute(int earlierInList)
+    {
+        if (earlierInList > 0)
+            countDeclaration(m_declaration);
+        if (m_error.isEmpty() && ++m_declaredAttributes > m_limits.attributes)
+            fail(
+                QStringLiteral("The document type declares more than %1 attributes").arg(m_limits.attributes),
+                m_declaration);
     }
 
     // The element name that starts at a position, cut short where it is long.
@@ -186,6 +227,10 @@ private:
     XmlShapeLimits m_limits;
     qsizetype m_at = 0;
     int m_depth = 0;
+    qsizetype m_documentTypeSize = 0; // of all declarations so far
+    int m_declarations = 0;
+    int m_declaredAttributes = 0;
+    qsizetype m_declaration = 0; // where the current declaration starts
     QString m_error;
 };
 } // namespace

@@ -1,8 +1,8 @@
-#include "ParamFile.h"
 #include "../support/HostileXml.h"
 #include "../support/ParamKeyLists.h"
 #include "../support/Sanitizer.h"
 #include "../support/WriteObstacles.h"
+#include "ParamFile.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -560,11 +560,12 @@ private slots:
         // The parser's cost grows with the square of an element's attributes.
         QByteArray keyAttributes = "<NykConf>";
         for (int k = 0; k < 5; ++k)
-            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) + ">1</TRIG_PAR" +
-                             QByteArray::number(k) + ">";
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) +
+                             ">1</TRIG_PAR" + QByteArray::number(k) + ">";
         keyAttributes += "</NykConf>";
         QTest::newRow("200,000 attributes on the root")
-            << "<NykConf" + hostile::attributes(200000) + "><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>" << "Element NykConf carries more than 8 attributes (line 1, column 1)."
+            << "<NykConf" + hostile::attributes(200000) + "><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>"
+            << "Element NykConf carries more than 8 attributes (line 1, column 1)."
             << "";
         QTest::newRow("40,000 attributes on each of five keys")
             << keyAttributes << "Element TRIG_PAR0 carries more than 8 attributes (line 1, column 10)."
@@ -573,11 +574,11 @@ private slots:
         for (int i = 0; i < 40000; ++i)
             defaults += " a" + QByteArray::number(i) + " CDATA 'x'";
         defaults += ">]>" + head + "a" + tail;
-        QTest::newRow("40,000 attribute defaults") << defaults << "more than 8 attribute defaults"
-                                                   << "";
+        QTest::newRow("40,000 attribute defaults")
+            << defaults << "The document type declares more than 8 attributes"
+            << "";
         QTest::newRow("nested 150,000 deep")
-            << head + hostile::nested(150000) + tail
-            << "Elements nest more than 8 deep (line 1, column 41)."
+            << head + hostile::nested(150000) + tail << "Elements nest more than 8 deep (line 1, column 41)."
             << "";
         QByteArray otherNames = "<NykConf>";
         for (int i = 0; otherNames.size() < maxParamFileSize - 100; ++i)
@@ -613,6 +614,82 @@ private slots:
             << "<!DOCTYPE NykConf>" + head + "a" + tail << "" << QStringLiteral("a");
         QTest::newRow("entity declaration only in a text")
             << head + "&lt;!ENTITY" + tail << "" << QStringLiteral("<!ENTITY");
+
+        // The reader compares every attribute a document type declares, of any
+        // type and default, with all those declared before it, and every tag
+        // and attribute of the file with all of them.
+        const QList<QByteArray> kinds = hostile::attributeKinds();
+        const auto typed = [&](const QByteArray &subset) {
+            return "<!DOCTYPE NykConf [" + subset + "]>" + head + "a" + tail;
+        };
+        const QString declaredMore = "The document type declares more than 8 attributes";
+        const QString declarations = "The document type holds more than 1024 declarations";
+        const QString longer = "The document type is longer than 65536 characters";
+        for (const QByteArray &kind : kinds)
+            QTest::newRow(("40,000 declared attributes " + kind).constData())
+                << typed(hostile::attributeList("DMCUSTOM_L1", 40000, {kind})) << declaredMore << "";
+        // Without a default, which an earlier check let pass.
+        const QList<QByteArray> plain = hostile::attributeKindsWithoutDefault();
+        QByteArray lists, types;
+        for (int i = 0; i < 40000; ++i) {
+            lists += hostile::attributeList("K" + QByteArray::number(i), 1, {plain.at(i % plain.size())});
+            types += "<!DOCTYPE NykConf [" +
+                     hostile::attributeList("NykConf", 1, {plain.at(i % plain.size())}) + "]>";
+        }
+        QTest::newRow("40,000 lists of one declared attribute") << typed(lists) << declaredMore << "";
+        QTest::newRow("40,000 document types of one declared attribute")
+            << types + head + "a" + tail << declaredMore << "";
+        QTest::newRow("document type inside the root")
+            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 40000, plain) +
+                   "]><DMCUSTOM_L1>a</DMCUSTOM_L1></NykConf>"
+            << declaredMore << "";
+        for (const QByteArray &kind : hostile::declarationKinds())
+            QTest::newRow(("4 MiB of " + kind).constData())
+                << typed(kind.repeated(int(maxParamFileSize - 100) / kind.size())) << declarations << "";
+        QTest::newRow("a comment of 4 MiB in the document type")
+            << typed("<!--" + QByteArray(int(maxParamFileSize) - 100, 'c') + "-->") << longer << "";
+        QTest::newRow("a system identifier of 4 MiB")
+            << "<!DOCTYPE NykConf SYSTEM \"" + QByteArray(int(maxParamFileSize) - 100, 'x') + "\">" + head +
+                   "a" + tail
+            << longer << "";
+        QTest::newRow("CDATA with a lone quote, then 200,000 attributes")
+            << "<NykConf><DMCUSTOM_L1><![CDATA[\"]]></DMCUSTOM_L1><TIMEZONE" + hostile::attributes(200000) +
+                   ">1</TIMEZONE></NykConf>"
+            << "Element TIMEZONE carries more than 8 attributes (line 1, column 50)."
+            << "";
+        QTest::newRow("a document type another tool may write")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE NykConf [\n"
+               "  <!ELEMENT NykConf ANY>\n"
+               "  <!ATTLIST NykConf xmlns:xsi CDATA #IMPLIED xsi:noNamespaceSchemaLocation CDATA #IMPLIED>\n"
+               "  <!ELEMENT DMCUSTOM_L1 (#PCDATA)>\n"
+               "  <!ATTLIST DMCUSTOM_L1 lang NMTOKEN #FIXED \"en\">\n"
+               "]>\n" +
+                   head + "a" + tail
+            << "" << QStringLiteral("a");
+        // At its bounds, the document type declares attributes with a default
+        // for an element of which the file then holds as many as fit: the
+        // reader gives each of them all these attributes.
+        QList<QByteArray> withDefault;
+        for (const QByteArray &kind : kinds) {
+            if (!kind.endsWith("#IMPLIED") && !kind.endsWith("#REQUIRED"))
+                withDefault << kind;
+        }
+        const auto bounded = [&](int attributes, int count, int size) {
+            QByteArray subset = hostile::attributeList("K", attributes, withDefault);
+            for (int i = attributes + 1; i < count; ++i)
+                subset += "<!ELEMENT e ANY>";
+            const QByteArray frame = "<!DOCTYPE NykConf [<!---->]>";
+            subset += "<!--" + QByteArray(size - frame.size() - subset.size(), 'c') + "-->";
+            QByteArray file = "<!DOCTYPE NykConf [" + subset + "]>" + head + "a</DMCUSTOM_L1>";
+            file += QByteArray("<K/>").repeated(int(maxParamFileSize - file.size() - 20) / 4);
+            return file + "</NykConf>";
+        };
+        QTest::newRow("document type at its bounds, 4 MiB of elements it declares attributes for")
+            << bounded(8, 1024, 65536) << "" << QStringLiteral("a");
+        QTest::newRow("document type one attribute over") << bounded(9, 1024, 65536) << declaredMore << "";
+        QTest::newRow("document type one declaration over") << bounded(8, 1025, 65536) << declarations << "";
+        QTest::newRow("document type one character over") << bounded(8, 1024, 65537) << longer << "";
     }
 
     void hostileFiles()

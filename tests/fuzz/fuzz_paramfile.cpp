@@ -4,8 +4,10 @@
 #include "ParamFile.h"
 
 #include <QSet>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 void check(bool condition)
@@ -13,11 +15,27 @@ void check(bool condition)
     if (!condition)
         std::abort();
 }
+
+// tools/fuzz.sh --self-test plants inputs with NYK_FUZZ_PLANTED set, to see
+// how the script judges them: one slow every time, one slow only after other
+// inputs (as an input under load, fast when run alone), one that breaks a check.
+void actPlanted(const QByteArray &bytes)
+{
+    static const bool planted = qEnvironmentVariableIsSet("NYK_FUZZ_PLANTED");
+    static int inputs = 0;
+    ++inputs;
+    if (!planted)
+        return;
+    if (bytes == "planted-slow" || (bytes == "planted-spurious" && inputs > 1))
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    check(bytes != "planted-crash");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    actPlanted(bytes);
     const ParamDocument doc = ParamDocument::parse(bytes);
     if (!doc.error().isEmpty())
         return 0;

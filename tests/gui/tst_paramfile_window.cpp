@@ -390,14 +390,62 @@ private slots:
             << "NykConf carries more than 8 attributes" << false;
         QByteArray keyAttributes = "<NykConf>";
         for (int k = 0; k < 5; ++k)
-            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) + ">1</TRIG_PAR" +
-                             QByteArray::number(k) + ">";
+            keyAttributes += "<TRIG_PAR" + QByteArray::number(k) + hostile::attributes(40000) +
+                             ">1</TRIG_PAR" + QByteArray::number(k) + ">";
         QTest::newRow("40,000 attributes on each of five keys")
             << keyAttributes + "</NykConf>"
             << "TRIG_PAR0 carries more than 8 attributes" << false;
         QTest::newRow("nested 150,000 deep")
             << "<NykConf><TIMEZONE>" + hostile::nested(150000) + "</TIMEZONE></NykConf>"
             << "nest more than 8 deep" << false;
+        // A document type that declares many attributes, of any type and
+        // default, in one list, in many, or over many document types; or
+        // many declarations of any other kind.
+        const QByteArray keys = "<NykConf><TIMEZONE>3</TIMEZONE></NykConf>";
+        const QList<QByteArray> kinds = hostile::attributeKinds();
+        const QString declared = "The document type declares more than 8 attributes";
+        for (const QByteArray &type : hostile::attributeTypes()) {
+            QTest::newRow(("80,000 declared attributes " + type + " without a default").constData())
+                << "<!DOCTYPE NykConf [" +
+                       hostile::attributeList("NykConf", 80000, {type + " #IMPLIED", type + " #REQUIRED"}) +
+                       "]>" + keys
+                << declared << false;
+        }
+        QList<QByteArray> withDefault;
+        for (const QByteArray &type : hostile::attributeTypes())
+            withDefault << type + " #FIXED \"u\"" << type + " 'u'";
+        QTest::newRow("80,000 declared attributes with a default")
+            << "<!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, withDefault) + "]>" + keys
+            << declared << false;
+        // Without a default, which an earlier check let pass.
+        const QList<QByteArray> plain = hostile::attributeKindsWithoutDefault();
+        QByteArray lists, types;
+        for (int i = 0; i < 80000; ++i) {
+            const QByteArray one =
+                hostile::attributeList("K" + QByteArray::number(i), 1, {plain.at(i % plain.size())});
+            lists += one;
+            if (i < 60000)
+                types += "<!DOCTYPE NykConf [" + one + "]>";
+        }
+        QTest::newRow("80,000 lists of one declared attribute")
+            << "<!DOCTYPE NykConf [" + lists + "]>" + keys << declared << false;
+        QTest::newRow("60,000 document types of one declared attribute") << types + keys << declared << false;
+        QTest::newRow("document type inside the root")
+            << "<NykConf><!DOCTYPE NykConf [" + hostile::attributeList("NykConf", 80000, plain) +
+                   "]><TIMEZONE>3</TIMEZONE></NykConf>"
+            << declared << false;
+        for (const QByteArray &kind : hostile::declarationKinds())
+            QTest::newRow(("4 MiB of " + kind).constData())
+                << "<!DOCTYPE NykConf [" + kind.repeated(int(maxParamFileSize - 200) / kind.size()) + "]>" +
+                       keys
+                << "The document type holds more than 1024 declarations" << false;
+        QTest::newRow("a comment of 4 MiB in the document type")
+            << "<!DOCTYPE NykConf [<!--" + QByteArray(int(maxParamFileSize) - 200, 'c') + "-->]>" + keys
+            << "The document type is longer than 65536 characters" << false;
+        QTest::newRow("CDATA with a lone quote, then 200,000 attributes")
+            << "<NykConf><DMCUSTOM_L1><![CDATA[\"]]></DMCUSTOM_L1><TIMEZONE" + hostile::attributes(200000) +
+                   ">3</TIMEZONE></NykConf>"
+            << "TIMEZONE carries more than 8 attributes" << false;
     }
 
     void readsThatStop()
