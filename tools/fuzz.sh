@@ -17,6 +17,7 @@ cd "$(dirname "$0")/.."
 all_targets=(
     fuzz_paramfile
     fuzz_placeanswer
+    fuzz_tile
 )
 
 self_test=false
