@@ -568,7 +568,7 @@ DecodedValue decodeStep(const ParamDocument &doc, const ReadStep &step)
     case D::StrictIndex: {
         const std::optional<int> n = ParseInteger(text);
         if (!n)
-            value.error = QStringLiteral("'%1' is not a valid integer value").arg(text);
+            value.error = QStringLiteral("'%1' is not a valid integer value").arg(elidedText(text, 40));
         else
             value.number = *n;
         break;

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -30,11 +29,11 @@ bool readCoordinate(const QXmlStreamAttributes &place, QLatin1String attribute, 
     value = c.toDouble(text, &ok);
     if (!ok || !std::isfinite(value)) {
         error = QStringLiteral("'%1' is not a valid floating point value")
-                    .arg(elidedAnswerText(text, QuotedNumberLimit));
+                    .arg(elidedText(text, QuotedNumberLimit));
         return false;
     }
     if (qAbs(value) > limit) {
-        error = QStringLiteral("'%1' is not a valid %2").arg(elidedAnswerText(text, QuotedNumberLimit), what);
+        error = QStringLiteral("'%1' is not a valid %2").arg(elidedText(text, QuotedNumberLimit), what);
         return false;
     }
     return true;
@@ -47,7 +46,7 @@ void readPlace(const QXmlStreamAttributes &place, QList<TPlace> &places, QString
     if (!place.hasAttribute(QLatin1String("display_name")))
         return;
     TPlace hit;
-    hit.name = elidedAnswerText(place.value(QLatin1String("display_name")), NameLimit);
+    hit.name = elidedText(place.value(QLatin1String("display_name")), NameLimit);
     if (readCoordinate(place, QLatin1String("lat"), QStringLiteral("latitude"), 90.0, hit.lat, error) &&
         readCoordinate(place, QLatin1String("lon"), QStringLiteral("longitude"), 180.0, hit.lon, error))
         places << hit;
@@ -56,24 +55,11 @@ void readPlace(const QXmlStreamAttributes &place, QList<TPlace> &places, QString
 QString readerError(const QXmlStreamReader &xml)
 {
     return QStringLiteral("%1 (line %2, column %3)")
-        .arg(elidedAnswerText(xml.errorString(), MessageLimit))
+        .arg(elidedText(xml.errorString(), MessageLimit))
         .arg(xml.lineNumber())
         .arg(xml.columnNumber());
 }
 } // namespace
-
-QString elidedAnswerText(QStringView text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return text.toString();
-    // Whether a grapheme ends before a character depends on it and on the ones before.
-    const QStringView head = text.left(limit);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
-    graphemes.setPosition(limit - 1);
-    if (!graphemes.isAtBoundary())
-        graphemes.toPreviousBoundary();
-    return head.left(graphemes.position()).toString() + QChar(0x2026);
-}
 
 PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
 {
@@ -87,7 +73,7 @@ PlaceAnswer parsePlaceAnswer(const QByteArray &body, const QByteArray &charset)
         // A fault of the first token, such as the declaration's, is told where it is.
         QXmlStreamReader first(body);
         first.readNext();
-        answer.error = first.hasError() ? readerError(first) : elidedAnswerText(decodeError, MessageLimit);
+        answer.error = first.hasError() ? readerError(first) : elidedText(decodeError, MessageLimit);
         return answer;
     }
     // The reader takes a document type not only before the root element, where XML

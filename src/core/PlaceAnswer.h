@@ -29,13 +29,6 @@ struct PlaceAnswer
 // which compares each attribute of an element with all the earlier ones.
 constexpr XmlShapeLimits placeAnswerShape = {16, 64};
 
-// Text of an answer as a box or the hit list shows it: the text itself if it has
-// at most limit characters, else its head and "\u2026", limit characters in all.
-// Each repaint lays a text out whole, so a long one would hold the dialog. The
-// cut falls between two graphemes: it splits neither a surrogate pair nor a
-// letter and its combining marks.
-QString elidedAnswerText(QStringView text, qsizetype limit);
-
 // Reads the hits of an XML answer, decoded by the charset that the answer's
 // header declares, if any and known, else by the document's own byte order
 // mark or declaration. Latitude and longitude are read with a decimal point

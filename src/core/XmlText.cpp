@@ -1,8 +1,15 @@
 #include "XmlText.h"
 
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <algorithm>
+
+namespace {
+// The longest encoding names run to about thirty characters.
+constexpr qsizetype MaxEncodingNameChars = 40;
+constexpr qsizetype MaxMessageChars = 200;
+} // namespace
 
 std::optional<QString> decodeXmlText(const QByteArray &bytes, QString *error)
 {
@@ -14,13 +21,17 @@ std::optional<QString> decodeXmlText(const QByteArray &bytes, QString *error)
         QXmlStreamReader declaration(bytes);
         declaration.readNext();
         if (declaration.hasError()) {
-            *error = declaration.errorString();
+            // The reader quotes the file, an encoding's name, say: a long one would hold the
+            // box that tells of it.
+            *error = elidedText(declaration.errorString(), MaxMessageChars);
             return std::nullopt;
         }
         const QByteArray name = declaration.documentEncoding().toLatin1();
         decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.constData());
         if (!decoder.isValid()) {
-            *error = QStringLiteral("Encoding %1 is unsupported").arg(QLatin1String(name));
+            // The name is the file's own: a long one would hold the box that tells of it.
+            *error = QStringLiteral("Encoding %1 is unsupported")
+                         .arg(elidedText(QString::fromLatin1(name), MaxEncodingNameChars));
             return std::nullopt;
         }
     }
@@ -30,6 +41,19 @@ std::optional<QString> decodeXmlText(const QByteArray &bytes, QString *error)
         return std::nullopt;
     }
     return text;
+}
+
+QString elidedText(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text.toString();
+    // Whether a grapheme ends before a character depends on it and on the ones before.
+    const QStringView head = text.left(limit);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(limit - 1);
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return head.left(graphemes.position()).toString() + QChar(0x2026);
 }
 
 QString xmlPositionText(QStringView text, qsizetype position)

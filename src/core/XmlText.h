@@ -45,3 +45,10 @@ struct XmlShapeLimits
 // reads the markup once and nothing else: it does not tell whether the
 // document is well-formed.
 QString xmlShapeError(QStringView text, const XmlShapeLimits &limits);
+
+// Outside text as a box or a list shows it: the text itself if it has at most
+// limit characters, else its head and "\u2026", limit characters in all. Each
+// repaint lays a text out whole, so a long one would hold the window. The cut
+// falls between two graphemes: it splits neither a surrogate pair nor a letter
+// and its combining marks.
+QString elidedText(QStringView text, qsizetype limit);

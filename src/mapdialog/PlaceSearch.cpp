@@ -122,7 +122,7 @@ bool PlaceSearch::get(const QString &text, QByteArray &body, QByteArray &charset
         ok = true;
     }
     reply->deleteLater();
-    error = elidedAnswerText(error, MaxErrorChars);
+    error = elidedText(error, MaxErrorChars);
     return ok;
 }
 

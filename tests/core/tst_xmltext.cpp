@@ -300,6 +300,31 @@ private slots:
         QCOMPARE(found, error);
     }
 
+    // A file's own words reach a box only cut short: a box lays its text out
+    // whole at every repaint.
+    void quotesTheFileShort_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("error");
+        const QByteArray longName(2 * 1024 * 1024, 'e');
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown\"?><NykConf/>")
+            << QStringLiteral("Encoding x-unknown is unsupported");
+        QTest::newRow("an encoding named by 2 MB")
+            << "<?xml version=\"1.0\" encoding=\"" + longName + "\"?><NykConf/>"
+            << QStringLiteral("Encoding %1\u2026").arg(QString(190, 'e'));
+        QTest::newRow("a version of 2 MB")
+            << "<?xml version=\"" + longName + "\"?><NykConf/>" << QStringLiteral("Unsupported XML version.");
+    }
+    void quotesTheFileShort()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        QString reason;
+        QVERIFY(!decodeXmlText(xml, &reason));
+        QCOMPARE(reason, error);
+    }
+
     void positions_data()
     {
         QTest::addColumn<QString>("text");
