@@ -311,7 +311,7 @@ private:
     // Fits again once the window manager has framed the window.
     void fitToFrame();
 
-    // Layout and wiring (MainFrmLayout.cpp)
+    // Layout and wiring (MainFrmLayout.cpp; the sections in MainFrmSections.cpp)
     void buildLayout();
     // The client panel's height; it grows where the sections and the note need more.
     void setClientPanelHeight(int height);

@@ -80,4 +80,51 @@ inline std::function<void(QWidget *)> rejectDialog()
     };
 }
 
+// The tests of reading and writing through the window derive from it besides QObject: files in
+// a temporary folder of their own, opened and saved the way the user does.
+class WindowFileFixture
+{
+protected:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString tempPath(const QString &name = QString())
+    {
+        return m_dir.filePath(name.isEmpty() ? QStringLiteral("file%1.xml").arg(++m_files) : name);
+    }
+
+    QString writeTemp(const QByteArray &bytes)
+    {
+        const QString path = tempPath();
+        writeBytes(path, bytes);
+        return path;
+    }
+
+    // Opens a file that must read without any box.
+    static void openQuietly(TForm1 &form, const QString &path)
+    {
+        ModalAnswerer answerer;
+        form.TryOpenFile(path);
+        QCOMPARE(answerer.texts(), QStringList());
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(form.lblLocation->text(), path);
+        QVERIFY(!form.FChanged);
+    }
+
+    static QStringList saveConfirmed(TForm1 &form, const QString &path)
+    {
+        ModalAnswerer answerer;
+        answerer.press(QMessageBox::Ok);
+        form.SaveNykConf(path);
+        return answerer.texts();
+    }
+
+    QString openSnippet(TForm1 &form, const QByteArray &inner, const char *root = "NykConf")
+    {
+        const QString path = writeTemp("<" + QByteArray(root) + ">" + inner + "</" + QByteArray(root) + ">");
+        form.TryOpenFile(path);
+        return path;
+    }
+};
+
 } // namespace kit
