@@ -41,6 +41,11 @@ private slots:
         QTest::newRow("start mode no integer")
             << QByteArray("<NykConf><RECDLY_T1STARTMODE>Sunset</RECDLY_T1STARTMODE></NykConf>") << "Sunset"
             << true;
+        // A box lays its text out whole at every repaint: the file's own words are quoted short.
+        QTest::newRow("start mode of a megabyte")
+            << "<NykConf><RECDLY_T1STARTMODE>" + QByteArray(1024 * 1024, 'x') +
+                   "</RECDLY_T1STARTMODE></NykConf>"
+            << QStringLiteral("'%1\u2026' is not a valid integer value").arg(QString(39, 'x')) << true;
         QTest::newRow("start mode empty")
             << QByteArray("<NykConf><RECDLY_T1STARTMODE/></NykConf>") << "''" << true;
         QTest::newRow("not well-formed") << QByteArray("<NykConf><TIMEZONE>3</NykConf>") << "line 1" << false;
