@@ -1,6 +1,7 @@
 #include "dlgChooseDevType.h"
 
 #include "DevicePicture.h"
+#include "ScreenFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@ TChooseDevTypeDialog::TChooseDevTypeDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Device type"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(356, 176);
+    ScreenFit::install(this);
 
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));

@@ -1,0 +1,126 @@
+#include "ScreenFit.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+// While the window manager builds a frame, X11 can report it inside out, or none.
+bool isKnown(const QMargins &frame)
+{
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+           frame.bottom() >= 0;
+}
+
+bool isGivenToWindowManager(const QWidget *window)
+{
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+} // namespace
+
+void ScreenFit::install(QWidget *window)
+{
+    Q_ASSERT(window->isWindow());
+    if (window->findChild<ScreenFit *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new ScreenFit(window));
+}
+
+ScreenFit::ScreenFit(QWidget *window) : QObject(window), m_window(window) {}
+
+bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // The window has its handle now, and the window system has not shown it yet.
+            if (m_handle != m_window->windowHandle()) {
+                if (m_handle)
+                    m_handle->removeEventFilter(this);
+                m_handle = m_window->windowHandle();
+                m_handle->installEventFilter(this);
+            }
+            break;
+        case QEvent::Hide:
+            m_watch.stop();
+            break;
+        case QEvent::WindowStateChange:
+            if (isGivenToWindowManager(m_window))
+                m_watch.stop();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_handle) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // After the window's own show handling, in which a message box sizes itself.
+            m_watch.start();
+            fitBeforeShowing();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+            followPlacement();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+QMargins ScreenFit::frame() const
+{
+    QMargins frame = m_handle->frameMargins();
+    // Before the window manager has framed a dialog, its owner's frame is the best guess.
+    if (!isKnown(frame) && m_handle->transientParent())
+        frame = m_handle->transientParent()->frameMargins();
+    if (!isKnown(frame))
+        frame = QMargins();
+    return frameWithRoundingSlack(frame, m_handle->devicePixelRatio());
+}
+
+void ScreenFit::fitMinimum(const QRect &available, const QMargins &frame)
+{
+    if (m_window->minimumSize() != m_givenMinimum)
+        m_wantedMinimum = m_window->minimumSize();
+    m_givenMinimum = minimumOnScreen(m_wantedMinimum, available, frame);
+    m_window->setMinimumSize(m_givenMinimum);
+}
+
+void ScreenFit::fitBeforeShowing()
+{
+    if (isGivenToWindowManager(m_window))
+        return;
+    const QRect available = m_handle->screen()->availableGeometry();
+    const QMargins frame = this->frame();
+    fitMinimum(available, frame);
+    const QRect geometry = m_handle->geometry();
+    const QRect fitted = fitOnScreen(geometry, available, frame);
+    if (fitted == geometry)
+        return;
+    // A window whose place nobody chose is placed by the window manager, which
+    // knows its frame: it only gets the size.
+    if (m_window->testAttribute(Qt::WA_Moved) || m_handle->transientParent())
+        m_window->setGeometry(fitted);
+    else
+        m_window->resize(fitted.size());
+}
+
+void ScreenFit::followPlacement()
+{
+    if (!m_watch.isWatching() || isGivenToWindowManager(m_window))
+        return;
+    const QRect available = m_handle->screen()->availableGeometry();
+    const QMargins frame = this->frame();
+    fitMinimum(available, frame);
+    // The handle's geometry is the window system's latest report; the widget
+    // takes it over only after this filter.
+    const QRect geometry = m_handle->geometry();
+    const QRect ask =
+        m_watch.report(geometry, fitOnScreen(geometry, available, frame), m_handle->isExposed());
+    if (!ask.isNull())
+        m_handle->setGeometry(ask);
+}
