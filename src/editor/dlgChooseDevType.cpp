@@ -100,6 +100,15 @@ void TChooseDevTypeDialog::showEvent(QShowEvent *event)
         FormShow();
 }
 
+// The buttons keep to the bottom edge, OK to the right one, where a small screen
+// leaves the dialog less than its height.
+void TChooseDevTypeDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    btnCancel->move(16, height() - 30);
+    btnOK->move(width() - 92, height() - 30);
+}
+
 void TChooseDevTypeDialog::FormShow()
 {
     rbdtNYKTORChange();
