@@ -66,6 +66,10 @@ QRect FitWatch::report(const QRect &geometry, const QRect &fitted, bool exposed)
     if (m_phase == Phase::Off)
         return QRect();
     m_exposed = m_exposed || exposed;
+    // Until it maps the window, the window manager is still building the
+    // frame and placing the window in it: what is reported is not yet so.
+    if (!m_exposed)
+        return QRect();
 
     if (m_phase == Phase::Settled) {
         // Nothing of ours is on its way: a new place or size is the user's.
@@ -77,7 +81,7 @@ QRect FitWatch::report(const QRect &geometry, const QRect &fitted, bool exposed)
         return fitted == geometry ? QRect() : ask(fitted);
     }
 
-    const bool answered = m_asked.isNull() ? m_exposed : near(geometry, m_asked);
+    const bool answered = m_asked.isNull() || near(geometry, m_asked);
     if (answered && (fitted == geometry || fitted == m_asked)) {
         m_phase = Phase::Settled;
         m_settled = geometry;

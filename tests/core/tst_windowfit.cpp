@@ -199,27 +199,31 @@ private slots:
                                       {QRect(900, 500, 926, 600), QRect(439, 163, 926, 600), true, {}}}
             << false;
         QTest::newRow("fitted once the frame is known")
-            << QList<PlacementReport>{{early, fitted, false, fitted}, {fitted, fitted, true, {}}, userMoves}
+            << QList<PlacementReport>{{early, fitted, false, {}},
+                                      {early, fitted, true, fitted},
+                                      {fitted, fitted, true, {}},
+                                      userMoves}
             << false;
         QTest::newRow("the earlier place reported after the ask")
-            << QList<PlacementReport>{{early, fitted, false, fitted},
+            << QList<PlacementReport>{{early, fitted, true, fitted},
                                       {early, fitted, true, {}},
                                       {early, fitted, true, {}},
                                       {fitted, fitted, true, {}},
                                       userMoves}
             << false;
-        // The window manager had not finished its frame when it was first read.
-        QTest::newRow("a frame reported wrongly at first")
-            << QList<PlacementReport>{{early, QRect(2, 2, 906, 491), false, QRect(2, 2, 906, 491)},
-                                      {early, fitted, true, fitted},
-                                      {QRect(2, 2, 905, 491), fitted, true, {}},
+        // While the window manager frames the window, it reports the frame
+        // without a title bar and the place as its frame's corner.
+        QTest::newRow("nothing asked before the window is shown")
+            << QList<PlacementReport>{{early, QRect(2, 2, 906, 491), false, {}},
+                                      {QRect(0, 0, 907, 508), QRect(3, 15, 905, 492), false, {}},
+                                      {QRect(1, 13, 907, 508), fitted, true, fitted},
                                       {fitted, fitted, true, {}},
                                       userMoves}
             << false;
         // Only the answer to the last ask ends the placing: an earlier place
         // reported meanwhile does not, and the answer is no move of the user's.
         QTest::newRow("the frame corrected with the answer")
-            << QList<PlacementReport>{{early, QRect(2, 2, 906, 491), false, QRect(2, 2, 906, 491)},
+            << QList<PlacementReport>{{early, QRect(2, 2, 906, 491), true, QRect(2, 2, 906, 491)},
                                       {early, QRect(2, 2, 906, 491), true, {}},
                                       {QRect(2, 2, 906, 491), fitted, true, fitted},
                                       {fitted, fitted, true, {}},
@@ -234,14 +238,14 @@ private slots:
             << false;
         // The window manager rounds the place asked for to its own pixels.
         QTest::newRow("answered a pixel off")
-            << QList<PlacementReport>{{early, fitted, false, fitted},
+            << QList<PlacementReport>{{early, fitted, true, fitted},
                                       {QRect(2, 14, 905, 492), fitted, true, {}},
                                       {QRect(2, 14, 905, 492), fitted, true, {}},
                                       userMoves}
             << false;
         // Before it has answered, a place far from the one asked for is the window manager's.
         QTest::newRow("placed elsewhere before the answer")
-            << QList<PlacementReport>{{early, fitted, false, fitted},
+            << QList<PlacementReport>{{early, fitted, true, fitted},
                                       {moved, QRect(108, 27, 800, 480), true, QRect(108, 27, 800, 480)},
                                       {QRect(108, 27, 800, 480), QRect(108, 27, 800, 480), true, {}}}
             << true;
@@ -277,7 +281,7 @@ private slots:
         QCOMPARE(watch.report(QRect(2, 2, 907, 508), QRect(3, 15, 905, 492), true), QRect());
         // Shown again, it is fitted again, also to a place asked for before.
         watch.start();
-        QCOMPARE(watch.report(QRect(2, 2, 907, 508), QRect(3, 15, 905, 492), false), QRect(3, 15, 905, 492));
+        QCOMPARE(watch.report(QRect(2, 2, 907, 508), QRect(3, 15, 905, 492), true), QRect(3, 15, 905, 492));
     }
 
     // A window manager that keeps the window where it wants it gets a few asks, not endless ones.
