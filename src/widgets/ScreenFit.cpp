@@ -42,6 +42,21 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
                 m_handle->installEventFilter(this);
             }
             break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // Sized or placed by the program while shown. A window of a fixed
+            // size sizes itself anew now and then (a message box on a layout
+            // request): it is fitted anew once it has. Any other size or place
+            // is the program's own choice, and the fit leaves the window to it.
+            if (event->spontaneous() || m_fitting || !m_window->isVisible())
+                break;
+            if (event->type() == QEvent::Resize && m_window->minimumSize() == m_window->maximumSize()) {
+                m_resized = true;
+                followLater();
+            } else {
+                m_watch.stop();
+            }
+            break;
         case QEvent::Hide:
             m_watch.stop();
             break;
@@ -62,7 +77,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Expose:
-            followPlacement();
+            followLater();
             break;
         default:
             break;
@@ -87,7 +102,14 @@ void ScreenFit::fitMinimum(const QRect &available, const QMargins &frame)
     if (m_window->minimumSize() != m_givenMinimum)
         m_wantedMinimum = m_window->minimumSize();
     m_givenMinimum = minimumOnScreen(m_wantedMinimum, available, frame);
-    m_window->setMinimumSize(m_givenMinimum);
+    changeAsFit([this] { m_window->setMinimumSize(m_givenMinimum); });
+}
+
+void ScreenFit::changeAsFit(const std::function<void()> &change)
+{
+    m_fitting = true;
+    change();
+    m_fitting = false;
 }
 
 void ScreenFit::fitBeforeShowing()
@@ -97,30 +119,43 @@ void ScreenFit::fitBeforeShowing()
     const QRect available = m_handle->screen()->availableGeometry();
     const QMargins frame = this->frame();
     fitMinimum(available, frame);
-    const QRect geometry = m_handle->geometry();
+    const QRect geometry = m_window->geometry();
     const QRect fitted = fitOnScreen(geometry, available, frame);
     if (fitted == geometry)
         return;
     // A window whose place nobody chose is placed by the window manager, which
     // knows its frame: it only gets the size.
     if (m_window->testAttribute(Qt::WA_Moved) || m_handle->transientParent())
-        m_window->setGeometry(fitted);
+        changeAsFit([this, fitted] { m_window->setGeometry(fitted); });
     else
-        m_window->resize(fitted.size());
+        changeAsFit([this, fitted] { m_window->resize(fitted.size()); });
 }
 
-void ScreenFit::followPlacement()
+void ScreenFit::followLater()
 {
-    if (!m_watch.isWatching() || isGivenToWindowManager(m_window))
+    // Once the window has taken over what the window system reported.
+    if (!m_followPending) {
+        m_followPending = true;
+        QMetaObject::invokeMethod(this, &ScreenFit::follow, Qt::QueuedConnection);
+    }
+}
+
+void ScreenFit::follow()
+{
+    m_followPending = false;
+    if (!m_handle || !m_window->isVisible() || isGivenToWindowManager(m_window))
         return;
     const QRect available = m_handle->screen()->availableGeometry();
     const QMargins frame = this->frame();
     fitMinimum(available, frame);
-    // The handle's geometry is the window system's latest report; the widget
-    // takes it over only after this filter.
-    const QRect geometry = m_handle->geometry();
-    const QRect ask =
-        m_watch.report(geometry, fitOnScreen(geometry, available, frame), m_handle->isExposed());
+    const QRect geometry = m_window->geometry();
+    const QRect fitted = fitOnScreen(geometry, available, frame);
+    if (m_resized) {
+        m_resized = false;
+        if (fitted != geometry)
+            m_watch.start();
+    }
+    const QRect ask = m_watch.report(geometry, fitted, m_handle->isExposed());
     if (!ask.isNull())
-        m_handle->setGeometry(ask);
+        changeAsFit([this, ask] { m_window->setGeometry(ask); });
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 class QWindow;
 
@@ -28,16 +30,23 @@ private:
     explicit ScreenFit(QWidget *window);
     // Before the window system shows the window.
     void fitBeforeShowing();
-    // Whenever the window system reports a place, a size or a frame.
-    void followPlacement();
+    // Whenever the window system reports a place, a size or a frame, and when
+    // the window has sized itself.
+    void followLater();
+    void follow();
     // The frame to reckon with, rounding slack included.
     QMargins frame() const;
     // Lets the window's own minimum give way to a small screen.
     void fitMinimum(const QRect &available, const QMargins &frame);
+    // A change of the fit's own, told from the window's.
+    void changeAsFit(const std::function<void()> &change);
 
     QWidget *m_window;
     QPointer<QWindow> m_handle;
     FitWatch m_watch;
+    bool m_fitting = false;
+    bool m_resized = false;
+    bool m_followPending = false;
     // The minimum the window asks for, and the one given to it.
     QSize m_wantedMinimum;
     QSize m_givenMinimum;
