@@ -29,10 +29,11 @@ QRect fitOnScreen(const QRect &geometry, const QRect &available, const QMargins 
 // A window manager places a window more than once while it frames it, reports
 // the frame wrongly for a moment, and its reports of an earlier place can come
 // after the program asked for a new one: one fit at the first frame can be
-// undone. So the watch asks again whenever a report leaves the window off its
-// fitted place, until the window manager has answered the last ask (or, with
-// nothing asked, the window is on the screen where it belongs). From then on
-// the window is the user's: their first move or resize ends the watch.
+// undone. So the watch asks nothing before the window is on the screen, then
+// asks again whenever a report leaves the window off its fitted place, until
+// the window manager has answered the last ask (with nothing asked, until the
+// window is where it belongs). From then on the window is the user's: their
+// first move or resize ends the watch.
 class FitWatch
 {
 public:
