@@ -20,9 +20,9 @@ private slots:
     void staysWhereTheUserMovesIt();
 
 private:
-    // Starts the program on a screen of this size at this scale and returns
-    // its window's frame once the program and the window manager have placed it.
-    bool startProgram(QProcess &program, const QSize &screenSize, const QByteArray &scale,
+    // Starts the program on a screen of this size at this scale and gives its
+    // window's frame once the program and the window manager have placed it.
+    void startProgram(QProcess &program, const QSize &screenSize, const QByteArray &scale,
                       xcb_window_t &window, QRect &frame);
     bool endProgram(QProcess &program);
 
@@ -30,27 +30,22 @@ private:
     WindowManagerScreen *m_screen = nullptr;
 };
 
-bool TestWindowManager::startProgram(QProcess &program, const QSize &screenSize, const QByteArray &scale,
+void TestWindowManager::startProgram(QProcess &program, const QSize &screenSize, const QByteArray &scale,
                                      xcb_window_t &window, QRect &frame)
 {
     QString error;
     m_screen = m_screens.screen(screenSize, error);
-    [&] { QVERIFY2(m_screen, qPrintable(error)); }();
-    if (!m_screen)
-        return false;
+    QVERIFY2(m_screen, qPrintable(error));
     XDisplay &x = m_screen->x();
     program.setProcessEnvironment(m_screen->environment(scale));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     endWithTest(program);
     program.start(QStringLiteral(NYK_PROGRAM_PATH), {});
-    [&] {
-        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT((window = x.clientOf(program.processId())) != 0, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!x.frameOf(window).isNull(), 20000);
-        frame = x.settledFrameOf(window);
-        QVERIFY2(!frame.isNull(), "the window keeps moving");
-    }();
-    return !QTest::currentTestFailed();
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT((window = x.clientOf(program.processId())) != 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.frameOf(window).isNull(), 20000);
+    frame = x.settledFrameOf(window);
+    QVERIFY2(!frame.isNull(), "the window keeps moving");
 }
 
 bool TestWindowManager::endProgram(QProcess &program)
@@ -85,7 +80,8 @@ void TestWindowManager::frameLiesOnTheWorkArea()
     QProcess program;
     xcb_window_t window = 0;
     QRect frame;
-    if (!startProgram(program, screen, scale, window, frame))
+    startProgram(program, screen, scale, window, frame);
+    if (QTest::currentTestFailed())
         return;
     const QRect workArea = m_screen->x().workArea();
     QVERIFY2(
@@ -118,7 +114,8 @@ void TestWindowManager::staysWhereTheUserMovesIt()
     QProcess program;
     xcb_window_t window = 0;
     QRect fitted;
-    if (!startProgram(program, QSize(1366, 768), scale, window, fitted))
+    startProgram(program, QSize(1366, 768), scale, window, fitted);
+    if (QTest::currentTestFailed())
         return;
     XDisplay &x = m_screen->x();
     if (!x.hasTestExtension())
