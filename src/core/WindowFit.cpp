@@ -61,6 +61,12 @@ void FitWatch::stop()
     m_phase = Phase::Off;
 }
 
+void FitWatch::placedByProgram()
+{
+    if (m_phase == Phase::Settled)
+        stop();
+}
+
 QRect FitWatch::report(const QRect &geometry, const QRect &fitted, bool exposed)
 {
     if (m_phase == Phase::Off)

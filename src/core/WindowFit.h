@@ -41,6 +41,10 @@ public:
     void start();
     // The window is hidden, or the window manager was given it (maximised).
     void stop();
+    // The program sized or placed the window itself. Once the window is placed,
+    // that is the program's choice, as the user's move is theirs; while it is
+    // being placed, the fit goes on (the program keeps the window's minimum).
+    void placedByProgram();
     bool isWatching() const { return m_phase != Phase::Off; }
 
     // A report of the window's client geometry, with the geometry the fit wants

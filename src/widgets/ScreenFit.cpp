@@ -47,14 +47,14 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             // Sized or placed by the program while shown. A window of a fixed
             // size sizes itself anew now and then (a message box on a layout
             // request): it is fitted anew once it has. Any other size or place
-            // is the program's own choice, and the fit leaves the window to it.
+            // is the program's own choice once the window has been placed.
             if (event->spontaneous() || m_fitting || !m_window->isVisible())
                 break;
             if (event->type() == QEvent::Resize && m_window->minimumSize() == m_window->maximumSize()) {
                 m_resized = true;
                 followLater();
             } else {
-                m_watch.stop();
+                m_watch.placedByProgram();
             }
             break;
         case QEvent::Hide:
@@ -76,8 +76,11 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::Expose:
             followLater();
+            break;
+        case QEvent::Expose:
+            // The window has taken over the reports that came before.
+            follow();
             break;
         default:
             break;
@@ -136,13 +139,18 @@ void ScreenFit::followLater()
     // Once the window has taken over what the window system reported.
     if (!m_followPending) {
         m_followPending = true;
-        QMetaObject::invokeMethod(this, &ScreenFit::follow, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followPending = false;
+                follow();
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void ScreenFit::follow()
 {
-    m_followPending = false;
     if (!m_handle || !m_window->isVisible() || isGivenToWindowManager(m_window))
         return;
     const QRect available = m_handle->screen()->availableGeometry();

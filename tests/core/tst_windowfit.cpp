@@ -284,6 +284,22 @@ private slots:
         QCOMPARE(watch.report(QRect(2, 2, 907, 508), QRect(3, 15, 905, 492), true), QRect(3, 15, 905, 492));
     }
 
+    // The program sets a size itself: while the window is being placed (the
+    // main window keeps its minimum against a report a pixel short of it), the
+    // placing goes on; once it is placed, the size is the program's choice.
+    void watchLeavesTheProgramItsChoice()
+    {
+        FitWatch watch;
+        watch.start();
+        QCOMPARE(watch.report(QRect(1, 11, 777, 434), QRect(3, 13, 775, 421), true), QRect(3, 13, 775, 421));
+        watch.placedByProgram();
+        QVERIFY(watch.isWatching());
+        QCOMPARE(watch.report(QRect(3, 13, 775, 421), QRect(3, 13, 775, 421), true), QRect());
+        watch.placedByProgram();
+        QVERIFY(!watch.isWatching());
+        QCOMPARE(watch.report(QRect(3, 13, 1280, 700), QRect(3, 13, 775, 421), true), QRect());
+    }
+
     // A window manager that keeps the window where it wants it gets a few asks, not endless ones.
     void watchGivesUpOnAWindowManagerThatNeverMovesIt()
     {

@@ -166,25 +166,29 @@ public:
         fakeInput(XCB_BUTTON_RELEASE, 1);
         xcb_flush(m_connection);
     }
-    // Drags the window under the pointer by the given amount with the first
-    // button held, as a hand on the mouse does. The window manager sees the
-    // drag begin before the pointer moves on: one that reads the pointer when
-    // it begins the move would otherwise find it at the end already.
-    bool drag(const QPoint &from, const QPoint &by)
+    // Drags the window by its title bar with the first button held, as a hand
+    // on the mouse does, and lets go once the window manager has moved the
+    // window there; false if it did not take the drag. It moves the window
+    // after its own fashion: the pointer moves on only once it has seen each
+    // step, and the button is let go once the window has arrived.
+    bool dragTitleBar(xcb_window_t window, const QPoint &by)
     {
+        const QRect start = frameOf(window);
+        const QPoint from(start.left() + start.width() / 3, start.top() + extentsOf(window).top() / 2);
         fakeInput(XCB_MOTION_NOTIFY, 0, from);
         fakeInput(XCB_BUTTON_PRESS, 1);
-        fakeInput(XCB_MOTION_NOTIFY, 0, from + QPoint(4, 0));
-        xcb_flush(m_connection);
-        if (!pingWindowManager())
-            return false;
-        fakeInput(XCB_MOTION_NOTIFY, 0, from + by);
-        xcb_flush(m_connection);
-        if (!pingWindowManager())
-            return false;
+        constexpr int Steps = 8;
+        bool seen = true;
+        for (int step = 1; step <= Steps && seen; ++step) {
+            fakeInput(XCB_MOTION_NOTIFY, 0, from + by * step / Steps);
+            xcb_flush(m_connection);
+            seen = pingWindowManager();
+        }
+        const bool arrived =
+            seen && QTest::qWaitFor([&] { return frameOf(window) == start.translated(by); }, 10000);
         fakeInput(XCB_BUTTON_RELEASE, 1);
         xcb_flush(m_connection);
-        return pingWindowManager();
+        return pingWindowManager() && arrived;
     }
 
 private:

@@ -122,12 +122,12 @@ void TestWindowManager::staysWhereTheUserMovesIt()
         QSKIP("the X server has no test extension to move the mouse with");
     QVERIFY(x.workArea().contains(fitted));
 
-    const QPoint titleBar(fitted.left() + fitted.width() / 3, fitted.top() + x.extentsOf(window).top() / 2);
-    // Now and then openbox lets a drag pass that begins the moment it is given; the user tries again.
-    for (int attempt = 0; attempt < 3 && x.frameOf(window) == fitted; ++attempt)
-        QVERIFY(x.drag(titleBar, by));
+    // Now and then openbox misses a drag that begins the moment it is given; the user tries again.
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt)
+        moved = x.dragTitleBar(window, by);
     const QRect dropped = fitted.translated(by);
-    QTRY_COMPARE_WITH_TIMEOUT(x.frameOf(window), dropped, 10000);
+    QCOMPARE(x.frameOf(window), dropped);
     QCOMPARE(x.workArea().contains(dropped), !offTheScreen);
     // Had the program anything left to do with the window, it has done it now.
     QCOMPARE(x.settledFrameOf(window), dropped);
