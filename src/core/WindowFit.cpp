@@ -61,10 +61,16 @@ void FitWatch::stop()
     m_phase = Phase::Off;
 }
 
-void FitWatch::placedByProgram()
+void FitWatch::placedByProgram(const QRect &geometry, bool placeAnew)
 {
-    if (m_phase == Phase::Settled)
+    if (!placeAnew && m_phase != Phase::Placing) {
         stop();
+        return;
+    }
+    // Like an ask of ours, on its way to the window system; the asks made since
+    // the window was shown still count.
+    m_phase = Phase::Placing;
+    m_asked = geometry;
 }
 
 QRect FitWatch::report(const QRect &geometry, const QRect &fitted, bool exposed)

@@ -41,10 +41,14 @@ public:
     void start();
     // The window is hidden, or the window manager was given it (maximised).
     void stop();
-    // The program sized or placed the window itself. Once the window is placed,
-    // that is the program's choice, as the user's move is theirs; while it is
-    // being placed, the fit goes on (the program keeps the window's minimum).
-    void placedByProgram();
+    // The program sized or placed the window itself, asking the window system
+    // for `geometry`. A window that sizes itself anew now and then (a message
+    // box does, on a layout request) is placed anew from the report of that
+    // size. Any other size or place is the program's own choice once the
+    // window is placed, as the user's move is theirs; while it is being placed
+    // (the main window keeps its minimum against a report a pixel short of
+    // it), the placing goes on from the report of it.
+    void placedByProgram(const QRect &geometry, bool placeAnew);
     bool isWatching() const { return m_phase != Phase::Off; }
 
     // A report of the window's client geometry, with the geometry the fit wants

@@ -46,16 +46,14 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
             // Sized or placed by the program while shown. A window of a fixed
             // size sizes itself anew now and then (a message box on a layout
-            // request): it is fitted anew once it has. Any other size or place
-            // is the program's own choice once the window has been placed.
+            // request): it is placed anew once the window system reports the
+            // size. Any other size or place is the program's own choice once
+            // the window has been placed.
             if (event->spontaneous() || m_fitting || !m_window->isVisible())
                 break;
-            if (event->type() == QEvent::Resize && m_window->minimumSize() == m_window->maximumSize()) {
-                m_resized = true;
-                followLater();
-            } else {
-                m_watch.placedByProgram();
-            }
+            m_watch.placedByProgram(m_window->geometry(),
+                                    event->type() == QEvent::Resize &&
+                                        m_window->minimumSize() == m_window->maximumSize());
             break;
         case QEvent::Hide:
             m_watch.stop();
@@ -73,9 +71,13 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             // After the window's own show handling, in which a message box sizes itself.
             m_watch.start();
             fitBeforeShowing();
+            m_reported = m_window->geometry();
             break;
         case QEvent::Move:
         case QEvent::Resize:
+            // The window system's report. The window's geometry tells what the
+            // program asked for as well, which is not yet where the window is.
+            m_reported = m_handle->geometry();
             followLater();
             break;
         case QEvent::Expose:
@@ -156,14 +158,8 @@ void ScreenFit::follow()
     const QRect available = m_handle->screen()->availableGeometry();
     const QMargins frame = this->frame();
     fitMinimum(available, frame);
-    const QRect geometry = m_window->geometry();
-    const QRect fitted = fitOnScreen(geometry, available, frame);
-    if (m_resized) {
-        m_resized = false;
-        if (fitted != geometry)
-            m_watch.start();
-    }
-    const QRect ask = m_watch.report(geometry, fitted, m_handle->isExposed());
+    const QRect fitted = fitOnScreen(m_reported, available, frame);
+    const QRect ask = m_watch.report(m_reported, fitted, m_handle->isExposed());
     if (!ask.isNull())
         changeAsFit([this, ask] { m_window->setGeometry(ask); });
 }

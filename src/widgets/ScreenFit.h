@@ -45,8 +45,9 @@ private:
     QPointer<QWindow> m_handle;
     FitWatch m_watch;
     bool m_fitting = false;
-    bool m_resized = false;
     bool m_followPending = false;
+    // Where the window system last reported the window.
+    QRect m_reported;
     // The minimum the window asks for, and the one given to it.
     QSize m_wantedMinimum;
     QSize m_givenMinimum;

@@ -292,12 +292,35 @@ private slots:
         FitWatch watch;
         watch.start();
         QCOMPARE(watch.report(QRect(1, 11, 777, 434), QRect(3, 13, 775, 421), true), QRect(3, 13, 775, 421));
-        watch.placedByProgram();
-        QVERIFY(watch.isWatching());
+        watch.placedByProgram(QRect(1, 11, 777, 435), false);
+        QCOMPARE(watch.report(QRect(1, 11, 777, 435), QRect(3, 13, 775, 421), true), QRect(3, 13, 775, 421));
         QCOMPARE(watch.report(QRect(3, 13, 775, 421), QRect(3, 13, 775, 421), true), QRect());
-        watch.placedByProgram();
+        watch.placedByProgram(QRect(3, 13, 1280, 700), false);
         QVERIFY(!watch.isWatching());
         QCOMPARE(watch.report(QRect(3, 13, 1280, 700), QRect(3, 13, 775, 421), true), QRect());
+    }
+
+    // A message box sizes itself anew on a layout request, after it was fitted:
+    // it is fitted again once that size is reported, and a report of the fitted
+    // size that comes before is no settling.
+    void watchFitsAWindowThatSizesItselfAnew()
+    {
+        const QRect natural(194, 13, 390, 646);
+        const QRect fitted(194, 13, 390, 421);
+        FitWatch watch;
+        watch.start();
+        QCOMPARE(watch.report(fitted, fitted, true), QRect());
+        watch.placedByProgram(natural, true);
+        QCOMPARE(watch.report(fitted, fitted, true), QRect());
+        QCOMPARE(watch.report(natural, fitted, true), fitted);
+        QCOMPARE(watch.report(fitted, fitted, true), QRect());
+        // Settled: the user's move is theirs.
+        QCOMPARE(watch.report(QRect(600, 300, 390, 421), QRect(388, 13, 390, 421), true), QRect());
+        QVERIFY(!watch.isWatching());
+        // Sized anew after the user moved it, it is fitted again.
+        watch.placedByProgram(QRect(600, 300, 390, 646), true);
+        QCOMPARE(watch.report(QRect(600, 300, 390, 646), QRect(388, 13, 390, 421), true),
+                 QRect(388, 13, 390, 421));
     }
 
     // A window manager that keeps the window where it wants it gets a few asks, not endless ones.
