@@ -81,7 +81,8 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             followLater();
             break;
         case QEvent::Expose:
-            // The window has taken over the reports that came before.
+            // On the screen now, where it was last reported: followed at once,
+            // before the program changes anything more.
             follow();
             break;
         default:
