@@ -2,16 +2,14 @@
 
 #include "EditFilter.h"
 #include "Helper.h"
-#include "WindowFit.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
-#include <QWindow>
 
 namespace {
 const char *const MakerHomePage = "https://korvath.example/";
@@ -37,6 +35,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QWidget(parent),
     buildLayout();
     buildParamControlTable();
     FormCreate(this);
+    ScreenFit::install(this);
 }
 
 TForm1::~TForm1()
@@ -173,13 +172,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_destroying)
         return false;
-    if (watched == windowHandle()) {
-        if (event->type() == QEvent::Expose || event->type() == QEvent::Move ||
-            event->type() == QEvent::Resize)
-            fitToFrame();
-        return false;
-    }
-
     const bool timeField = watched == edtT1Start || watched == edtT1Stop || watched == edtT2Start ||
                            watched == edtT2Stop || watched == edtGSMSendTime;
     const bool customLine = watched == edtDMCustom_L1 || watched == edtDMCustom_L2;
@@ -237,42 +229,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::fitToScreen()
-{
-    const QRect available = screen()->availableGeometry();
-    const QMargins frame = frameWithRoundingSlack(
-        windowHandle() ? windowHandle()->frameMargins() : QMargins(), devicePixelRatio());
-    setMinimumSize(minimumOnScreen(MinimumSize, available, frame));
-    const QRect fitted = fitOnScreen(geometry(), available, frame);
-    // A window that fits keeps the place the system gives it.
-    if (fitted.size() != size() || testAttribute(Qt::WA_Moved))
-        setGeometry(fitted);
-}
-
-void TForm1::fitToFrame()
-{
-    const QMargins frame = windowHandle()->frameMargins();
-    // While the window manager builds the frame, X11 can report it inside out.
-    const bool known =
-        !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
-    if (!known)
-        return;
-    windowHandle()->removeEventFilter(this);
-    // A window the user or the system maximised is the window manager's to place.
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        fitToScreen();
-}
-
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        fitToScreen();
-        // On X11 the window manager frames the window only after it is mapped,
-        // so the first fit took no frame off: fit again once the frame is known.
-        if (windowHandle()->frameMargins().isNull())
-            windowHandle()->installEventFilter(this);
         FormShow(this);
     }
 }

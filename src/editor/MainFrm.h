@@ -306,10 +306,6 @@ private:
     // Window glue (MainFrm.cpp)
     bool m_shown = false;
     bool m_destroying = false;
-    // Shrinks the window and its minimum where the screen has no room for them.
-    void fitToScreen();
-    // Fits again once the window manager has framed the window.
-    void fitToFrame();
 
     // Layout and wiring (MainFrmLayout.cpp; the sections in MainFrmSections.cpp)
     void buildLayout();

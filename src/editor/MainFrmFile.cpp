@@ -3,6 +3,7 @@
 #include "Helper.h"
 #include "MessageBoxes.h"
 #include "ParamFile.h"
+#include "ScreenFit.h"
 #include "SwissGrid.h"
 #include "dlgChooseDevType.h"
 
@@ -242,6 +243,7 @@ QFileDialog *fileDialog(TForm1 &form, QFileDialog *&dialog, const char *name, QF
         // Both dialogs come with the plain file name; New then proposes the
         // chosen type's own name, Open shows whatever was last chosen.
         dialog->selectFile(QStringLiteral("NYKCONF.xml"));
+        ScreenFit::install(dialog);
     }
 #ifdef Q_OS_MACOS
     dialog->setNameFilter(QString());

@@ -1,6 +1,7 @@
 #include "dlgChooseDevType.h"
 
 #include "DevicePicture.h"
+#include "ScreenFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@ TChooseDevTypeDialog::TChooseDevTypeDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Device type"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(356, 176);
+    ScreenFit::install(this);
 
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -96,6 +98,15 @@ void TChooseDevTypeDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+// The buttons keep to the bottom edge, OK to the right one, where a small screen
+// leaves the dialog less than its height.
+void TChooseDevTypeDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    btnCancel->move(16, height() - 30);
+    btnOK->move(width() - 92, height() - 30);
 }
 
 void TChooseDevTypeDialog::FormShow()

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MessageBoxes.h"
 #include "NumberText.h"
+#include "ScreenFit.h"
 #include "TileMap.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ TMapDlg::TMapDlg(QWidget *owner) : QDialog(owner), m_search(new PlaceSearch(this
 
     setMinimumSize(500, 400);
     resize(750, 569);
+    ScreenFit::install(this);
     FormCreate();
 }
 

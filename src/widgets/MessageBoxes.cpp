@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "ScreenFit.h"
+
 namespace {
 // The boxes are titled with the program's name; the application has no
 // display name, so that the window titles stay exactly their captions.
@@ -12,6 +14,7 @@ QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const 
     QMessageBox box(icon, Title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
+    ScreenFit::install(&box);
     return QMessageBox::StandardButton(box.exec());
 }
 } // namespace
