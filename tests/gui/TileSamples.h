@@ -33,21 +33,17 @@ inline QByteArray bigEndian16(quint16 v)
     return bytesOf({char(v >> 8), char(v)});
 }
 
-// A zlib stream of the byte repeated count times, made in pieces so that gigabytes need no
-// memory of their size.
-inline QByteArray zlibOfRepeated(char byte, qint64 count)
+// A deflate stream of the head and then the byte repeated count times, made in pieces so that
+// gigabytes need no memory of their size: in zlib's wrapping (window bits 15) or gzip's (31).
+inline QByteArray deflated(const QByteArray &head, char byte, qint64 count, int windowBits = 15)
 {
     z_stream stream = {};
-    deflateInit(&stream, 9);
-    const QByteArray piece(1024 * 1024, byte);
+    deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
     QByteArray out;
     char buffer[65536];
-    for (qint64 left = count;;) {
-        const qint64 now = qMin<qint64>(left, piece.size());
-        left -= now;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
-        stream.avail_in = uInt(now);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    const auto feed = [&](const QByteArray &data, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        stream.avail_in = uInt(data.size());
         int result;
         do {
             stream.next_out = reinterpret_cast<Bytef *>(buffer);
@@ -55,11 +51,19 @@ inline QByteArray zlibOfRepeated(char byte, qint64 count)
             result = deflate(&stream, flush);
             out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
         } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-        if (left == 0)
-            break;
-    }
+    };
+    feed(head, Z_NO_FLUSH);
+    const QByteArray piece(1024 * 1024, byte);
+    for (qint64 left = count; left > 0; left -= piece.size())
+        feed(left < piece.size() ? piece.left(left) : piece, Z_NO_FLUSH);
+    feed(QByteArray(), Z_FINISH);
     deflateEnd(&stream);
     return out;
+}
+
+inline QByteArray zlibOfRepeated(char byte, qint64 count)
+{
+    return deflated(QByteArray(), byte, count);
 }
 
 inline QByteArray zlibOf(const QByteArray &data)

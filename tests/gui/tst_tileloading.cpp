@@ -98,31 +98,10 @@ QPair<QByteArray, QByteArray> endlessStream(const QByteArray &encoding)
     return {header, piece};
 }
 
-// The body in gzip, whole.
+// The body in gzip, whole, and then as many zeros.
 QByteArray gzipOf(const QByteArray &body, qint64 zerosAfter = 0)
 {
-    z_stream stream = {};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out;
-    char buffer[65536];
-    const auto feed = [&](const QByteArray &data, int flush) {
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-        stream.avail_in = uInt(data.size());
-        int result;
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer);
-            stream.avail_out = sizeof buffer;
-            result = deflate(&stream, flush);
-            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-    };
-    feed(body, Z_NO_FLUSH);
-    const QByteArray zeros(1024 * 1024, '\0');
-    for (qint64 left = zerosAfter; left > 0; left -= zeros.size())
-        feed(zeros.left(qMin<qint64>(left, zeros.size())), Z_NO_FLUSH);
-    feed(QByteArray(), Z_FINISH);
-    deflateEnd(&stream);
-    return out;
+    return TileSamples::deflated(body, '\0', zerosAfter, 15 + 16);
 }
 
 // A tile whose texts inflate to 7.9 MB each while a decoder reads its header.

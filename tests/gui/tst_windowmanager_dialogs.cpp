@@ -19,12 +19,7 @@ private slots:
 
 private:
     // The map's tiles come from a loopback server.
-    LoopbackHttpServer m_tiles{[](const LoopbackHttpServer::Request &) {
-        LoopbackHttpServer::Response none;
-        none.status = 404;
-        none.reason = "Not Found";
-        return none;
-    }};
+    LoopbackHttpServer m_tiles; // without a script it answers 404: the map stays empty
     WindowManagerScreens m_screens;
 };
 
