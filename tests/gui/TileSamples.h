@@ -229,32 +229,8 @@ struct RawPng
             out += c;
         QByteArray raw = filteredRows();
         raw.chop(missingBytes);
-        QByteArray compressed;
-        if (extraBytes > 0) {
-            // The rows, then the zero bytes, in one stream.
-            z_stream stream = {};
-            deflateInit(&stream, 9);
-            char buffer[65536];
-            const auto feed = [&](const char *data, qint64 size, int flush) {
-                stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-                stream.avail_in = uInt(size);
-                int result;
-                do {
-                    stream.next_out = reinterpret_cast<Bytef *>(buffer);
-                    stream.avail_out = sizeof buffer;
-                    result = deflate(&stream, flush);
-                    compressed.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-                } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-            };
-            feed(raw.constData(), raw.size(), Z_NO_FLUSH);
-            const QByteArray zeros(1024 * 1024, '\0');
-            for (qint64 left = extraBytes; left > 0; left -= zeros.size())
-                feed(zeros.constData(), qMin<qint64>(left, zeros.size()), Z_NO_FLUSH);
-            feed(nullptr, 0, Z_FINISH);
-            deflateEnd(&stream);
-        } else {
-            compressed = zlibOf(raw);
-        }
+        // The rows, then the zero bytes, in one stream.
+        const QByteArray compressed = extraBytes > 0 ? deflated(raw, '\0', extraBytes) : zlibOf(raw);
         const int piece = idatPiece > 0 ? idatPiece : int(compressed.size());
         for (qsizetype at = 0; at < compressed.size(); at += piece)
             out += chunk("IDAT", compressed.mid(at, piece));
