@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <functional>
+
 using namespace TileSamples;
 
 namespace {
@@ -226,19 +228,23 @@ void TestTiles::checksEveryKindOfBody_data()
     QTest::newRow("PNG with a text before its header")
         << pngSignature() + chunk("tEXt", QByteArray("a\0b", 3)) + png.mid(8) << none;
     QTest::newRow("PNG with two headers") << withChunks(png, {header}) << none;
+    // A plain tile whose header's fields are changed.
+    const auto withHeaderFields = [](const std::function<void(QByteArray &)> &change) {
+        QByteArray bytes = RawPng().bytes();
+        QByteArray fields = bytes.mid(16, 13);
+        change(fields);
+        return bytes.replace(8, 25, chunk("IHDR", fields));
+    };
     for (const auto &[name, offset, value] :
          QList<std::tuple<const char *, int, quint32>>{{"width 512", 0, 512},
                                                        {"width 255", 0, 255},
                                                        {"height 257", 4, 257},
                                                        {"5600 x 5600 in its header", 0, 5600}}) {
-        RawPng raw;
-        QByteArray bytes = raw.bytes();
-        QByteArray fields = bytes.mid(16, 13);
-        fields.replace(offset, 4, bigEndian32(value));
-        if (value == 5600)
-            fields.replace(4, 4, bigEndian32(value));
-        bytes.replace(8, 25, chunk("IHDR", fields));
-        QTest::addRow("PNG of %s", name) << bytes << none;
+        QTest::addRow("PNG of %s", name) << withHeaderFields([&](QByteArray &fields) {
+            fields.replace(offset, 4, bigEndian32(value));
+            if (value == 5600)
+                fields.replace(4, 4, bigEndian32(value));
+        }) << none;
     }
     for (const auto &[name, offset, value] :
          QList<std::tuple<const char *, int, char>>{{"RGB of 4 bits", 8, 4},
@@ -247,14 +253,11 @@ void TestTiles::checksEveryKindOfBody_data()
                                                     {"compression method 1", 10, 1},
                                                     {"filter method 1", 11, 1},
                                                     {"interlace method 2", 12, 2}}) {
-        RawPng raw;
-        QByteArray bytes = raw.bytes();
-        QByteArray fields = bytes.mid(16, 13);
-        fields[offset] = value;
-        if (QByteArray(name) == "palette of 16 bits")
-            fields[8] = 16;
-        bytes.replace(8, 25, chunk("IHDR", fields));
-        QTest::addRow("PNG of %s", name) << bytes << none;
+        QTest::addRow("PNG of %s", name) << withHeaderFields([&](QByteArray &fields) {
+            fields[offset] = value;
+            if (QByteArray(name) == "palette of 16 bits")
+                fields[8] = 16;
+        }) << none;
     }
     {
         RawPng raw;
